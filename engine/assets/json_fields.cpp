@@ -462,7 +462,8 @@ void JsonReadContext::Fail(const std::string& jsonPath, std::string cause) const
 Json ParseJson(const AssetSource& source) {
     try {
         return Json::parse(source.bytes.begin(), source.bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers too large for a double (out_of_range.406) both end here.
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
         std::string what = e.what();
         size_t close = what.find("] ");

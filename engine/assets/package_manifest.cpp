@@ -154,7 +154,7 @@ PackageManifest PackageManifest::FromJson(std::string_view text) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("malformed manifest: ") + e.what());
     }
     auto bad = [](const std::string& what) { return std::runtime_error("malformed manifest: " + what); };

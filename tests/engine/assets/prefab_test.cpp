@@ -152,6 +152,7 @@ TEST(PrefabFormat, StructuralErrorsNameTheirPath) {
     deep += "}";
     const Case cases[] = {
         {"{\n  \"root\": {\n    \"name\": \"x\",,\n  }\n}", "", "malformed JSON: parse error at line 3, column 17"},
+        {R"({"root": {"name": 1e999}})", "", "malformed JSON: number overflow parsing '1e999'"},
         {"[]", "$", "expected an object, got an array"},
         {"{}", "$", "a prefab needs \"root\""},
         {R"({"root": {}, "extra": 1})", "$.extra", "unknown key \"extra\""},
