@@ -55,10 +55,10 @@ TEST_F(ResourcesTest, LoadAllFollowsPathOrderAndFiltersByClass) {
     EXPECT_EQ(Resources::LoadAll<Texture>("Sprite/"), Resources::LoadAll<Texture>("Sprite"));
     EXPECT_EQ(Resources::LoadAll<Texture>("Sprite/sub").size(), 1u);
 
-    auto tables = Resources::LoadAll<DataAsset>("Config");
+    auto tables = Resources::LoadAll<DataAsset>("Tables");
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(std::dynamic_pointer_cast<TestTable>(tables[1])->scale, 2.0f);
-    EXPECT_TRUE(Resources::LoadAll<Texture>("Config").empty());
+    EXPECT_TRUE(Resources::LoadAll<Texture>("Tables").empty());
     EXPECT_TRUE(Resources::LoadAll<Texture>("Empty").empty());
     EXPECT_TRUE(Resources::LoadAll<Texture>("NoSuchFolder").empty());
     // The broken prefab is reported and left out; the good one is there.
