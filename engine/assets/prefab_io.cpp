@@ -575,10 +575,19 @@ void CopyTreeFields(const GameObject& src, GameObject& dst, const ObjectRemap& r
         ++k;
     }
 }
+
+size_t CountEntries(const GameObject& go) {
+    size_t n = 1 + go.Components().size();
+    for (Transform* child : go.transform()->Children()) {
+        n += CountEntries(*child->gameObject());
+    }
+    return n;
+}
 } // namespace
 
 GameObject* CopyTemplateTree(const GameObject& original, Scene& scene, Transform* parent) {
     ObjectRemap remap;
+    remap.Reserve(CountEntries(original));
     GameObject* root = CloneStructure(original, scene, parent, remap);
     CopyTreeFields(original, *root, remap);
     return root;

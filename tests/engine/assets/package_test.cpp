@@ -304,7 +304,7 @@ TEST_F(PackageTest, FailedLoadsLogOneLineAndHoldNothing) {
 TEST_F(PackageTest, SceneLoadsReplaceOrJoinTheWorld) {
     ResourcePackage* p = Start(world, "TestPackage", EPlayMode::EditorSimulateMode);
     ASSERT_NE(p, nullptr);
-    GameObject* before = Create("Before");
+    Ref<GameObject> before = Create("Before");
     auto single = p->LoadSceneAsync("Main");
     EXPECT_FALSE(single->IsDone());
     Step();
@@ -316,7 +316,7 @@ TEST_F(PackageTest, SceneLoadsReplaceOrJoinTheWorld) {
     EXPECT_EQ(scene.roots[0]->transform()->Position(), Vec3(0, 0, 5));
     EXPECT_TRUE(scene.roots[0]->IsLive());
     EXPECT_EQ(FindNodeByPath(*scene.roots[0], "Reward")->GetComponent<Spinner>()->awakeCalls, 1);
-    EXPECT_FALSE(before->IsAlive());
+    EXPECT_EQ(before.Get(), nullptr); // single mode: destroyed
     EXPECT_EQ(world.GetScene().RootObjects().size(), 2u);
 
     auto suspended = p->LoadSceneAsync("Main", LoadSceneMode::Additive, /*activateOnLoad=*/false);

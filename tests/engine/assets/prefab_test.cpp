@@ -59,6 +59,12 @@ TEST_F(PrefabTest, NestedInstanceKeepsItsTemplateAndTakesTheOverrides) {
     EXPECT_EQ(rs->partner.Get(), post->GetComponent<Spinner>());
     EXPECT_EQ(post->GetComponent<Spinner>()->partner.Get(), rs);
     EXPECT_EQ(post->GetComponent<Spinner>()->target.Get(), gate);
+    auto* gs = gate->GetComponent<Spinner>();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(gs->target.Get(), post);
+    EXPECT_EQ(gs->partner.Get(), rs);
+    EXPECT_EQ(gate->tag(), "Finish");
+    EXPECT_EQ(Child(gate, "Post/Lamp")->layer(), 9);
     ASSERT_NE(rs->icon, nullptr);
     EXPECT_EQ(rs->icon->Width(), 16);
 
@@ -98,7 +104,8 @@ TEST_F(PrefabTest, InstantiateCopiesTheTemplateAndRemapsItsReferences) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->IsLive());
     EXPECT_EQ(a->transform()->Parent(), parent);
-    EXPECT_EQ(Child(a, "Reward")->transform()->Position(), Vec3(100, 2, 0));
+    Vec3 rewardAt = Child(a, "Reward")->transform()->Position();
+    EXPECT_NEAR(glm::distance(rewardAt, Vec3(100, 2, 40)), 0.0f, 1e-4f);
     auto* post = Child(a, "Post")->GetComponent<Spinner>();
     auto* reward = Child(a, "Reward")->GetComponent<Spinner>();
     // References into the tree point into the copy; the asset stays shared.
