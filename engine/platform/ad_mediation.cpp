@@ -149,6 +149,9 @@ void AdMediation::InitializeSdk() {
         options_ = AdSimulationOptions::FromSettings();
         rng_.seed(options_.seed);
     }
+    if (autoClose_) {
+        options_.autoClose = *autoClose_;
+    }
     keyValid_ = !sdkKey_.empty();
     if (!keyValid_) {
         Log::Error("ad SDK: no SDK key was given; the SDK does not start and every ad load fails");
@@ -168,7 +171,13 @@ void AdMediation::SetSimulation(const AdSimulationOptions& options) {
     options_.latencySeconds = std::max(0.0f, options_.latencySeconds);
     options_.watchSeconds = std::max(0.0f, options_.watchSeconds);
     optionsSet_ = true;
+    autoClose_.reset();
     rng_.seed(options_.seed);
+}
+
+void AdMediation::SetAutoClose(bool autoClose) {
+    autoClose_ = autoClose;
+    options_.autoClose = autoClose;
 }
 
 bool AdMediation::DrawFill(AdFormat format, const std::string& adUnitId) {

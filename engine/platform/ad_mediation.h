@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ public:
     /// longer read at `InitializeSdk`.
     void SetSimulation(const AdSimulationOptions& options);
     const AdSimulationOptions& Simulation() const { return options_; }
+    /// Whether full-screen ads close by themselves (on by default, for headless runs). A windowed
+    /// app that draws the overlay and forwards taps (`HandleTap`) turns it off; this keeps the
+    /// other options coming from the settings.
+    void SetAutoClose(bool autoClose);
     /// Every load started so far, in request order.
     const std::vector<AdLoadRecord>& Loads() const { return loads_; }
 
@@ -187,6 +192,7 @@ private:
 
     AdSimulationOptions options_;
     bool optionsSet_ = false;
+    std::optional<bool> autoClose_;
     std::mt19937 rng_{1};
     std::string sdkKey_;
     bool started_ = false;

@@ -200,9 +200,8 @@ TEST(AdMediationTest, HeadlessFullScreenAdsCloseByThemselves) {
 
 TEST(AdMediationTest, TheUserClosesAndClicksTheOverlay) {
     LogCapture log;
-    AdSimulationOptions o = Options(0.0f, 1.0f, 2.0f);
-    o.autoClose = false; // a windowed run: only the user closes the ad
-    SimWorld sim(o);
+    SimWorld sim(Options(0.0f, 1.0f, 2.0f));
+    sim.sdk.SetAutoClose(false); // a windowed run: only the user closes the ad
     sim.sdk.LoadRewardedAd(kUnit);
     sim.Step();
     FullscreenRecorder rec(sim.sdk);

@@ -33,6 +33,8 @@ TEST_F(SDKCtrTest, InterstitialsAreAskedForOnlyMoreThanSixtySecondsApart) {
 }
 
 TEST_F(SDKCtrTest, DisabledGrantsRewardsAtOnceAndSendsNothing) {
+    engine::Settings::Set("ads_enabled", "false");
+    EXPECT_FALSE(Create("switch")->AddComponent<SDKCtr>()->enable) << "the switch starts from the setting";
     Make(false, Sim(0.0f, 1.0f));
     ctr->Init();
     std::vector<bool> answers;
