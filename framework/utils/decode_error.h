@@ -29,7 +29,7 @@ public:
 class NrbfError : public DecodeError {
 public:
     NrbfError(const std::string& message, std::size_t offset)
-        : DecodeError(message + " (at offset " + std::to_string(offset) + ")"), offset_(offset) {}
+        : DecodeError(message + " (at byte " + std::to_string(offset) + " of the object stream)"), offset_(offset) {}
     /// Byte offset of the fault in the plaintext stream.
     std::size_t Offset() const { return offset_; }
     /// The same error with `prefix` (e.g. the file name) in front of its message.
