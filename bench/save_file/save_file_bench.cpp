@@ -26,8 +26,8 @@ const PlayerData& Record(const std::string& name) {
     auto it = cache.find(name);
     if (it == cache.end()) {
         engine::LogCapture quiet;
-        auto p = IOUtil::DeserializeObjectFromFile<PlayerData>(
-            std::string(SR_TEST_DATA_DIR) + "/nrbf/" + name + ".dat", kFixtureKey);
+        auto p = IOUtil::DeserializeObjectFromFile<PlayerData>(std::string(SR_TEST_DATA_DIR) + "/nrbf/" + name + ".dat",
+                                                               kFixtureKey);
         if (!p) {
             throw std::runtime_error("missing fixture " + name);
         }

@@ -6,8 +6,8 @@
 // to the same record (same JSON, capacities included).
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
