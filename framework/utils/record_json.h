@@ -1,9 +1,10 @@
 #pragma once
-/// Object graphs as JSON, for tools and tests. The layout is the platform peer's: two-space indent,
-/// members in declaration order, a list as {"Count", "Capacity", "Items"} with one element per
-/// line, null for a null list. Reading accepts that layout with "Count" and "Capacity" optional
-/// and an optional "Version" (the list's change counter; by default the count, as if each element
-/// had been added once, and the capacity the one those adds give).
+/// Object graphs as JSON, for tools and tests, in the layout of the reference files in
+/// tests/data/nrbf: two-space indent, members in declaration order, a list as {"Count",
+/// "Capacity", "Items"} with one element per line, null for a null list. Reading accepts that
+/// layout with "Count" and "Capacity" optional and an optional "Version" (the list's change
+/// counter; by default the count, as if each element had been added once, and the capacity the
+/// one those adds give).
 
 #include <string>
 #include <string_view>
