@@ -23,6 +23,11 @@ void PlayerDataCtr::Init() {
     SingletonController<PlayerDataCtr>::Init();
     file = (std::filesystem::path(engine::Application::PersistentDataPath()) / "d.dat").string();
     key_ = engine::Settings::GetString("save_key");
+    try {
+        TorvaneFramework::Runtime::Utils::ValidateKeyString(key_);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("PlayerDataCtr: setting save_key: ") + e.what());
+    }
 }
 
 void PlayerDataCtr::Load(const std::function<void()>& callback) {

@@ -38,7 +38,8 @@ public:
     std::string file;
 
     /// Sets `file` to "<persistent data folder>/d.dat" and takes the save key from the setting
-    /// `save_key` (16 printable ASCII characters; never logged).
+    /// `save_key` (16 printable ASCII characters; never logged). Throws std::invalid_argument
+    /// naming the setting when it is missing or malformed.
     void Init() override;
 
     /// Reads the progress file or, when there is none, makes a new record (`OnNewData`); then calls

@@ -293,3 +293,16 @@ TEST_F(PlayerDataCtrTest, FileWithANullListStartsWithAnEmptyOne) {
     EXPECT_FALSE(ctr.IsSkinUnlocked(1002));
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
+
+TEST_F(PlayerDataCtrTest, MalformedKeySettingStopsTheStartUp) {
+    for (const char* key : {"", "tooshort", "0123456789abcdef0"}) {
+        engine::Settings::Set("save_key", key);
+        PlayerDataCtr::ResetInstanceForTests();
+        try {
+            PlayerDataCtr::Instance().Init();
+            ADD_FAILURE() << "accepted a key of " << std::string(key).size() << " characters";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("setting save_key"), std::string::npos) << e.what();
+        }
+    }
+}
