@@ -220,10 +220,18 @@ Tween Path(Transform* target, bool local, std::vector<Vec3> points, float second
 
 } // namespace
 
-Tween DoMove(Transform* t, Vec3 to, float s) { return Vector(t, Property::Position, -1, to, s, "DoMove"); }
-Tween DoMoveX(Transform* t, float to, float s) { return Vector(t, Property::Position, 0, OnAxis(0, to), s, "DoMoveX"); }
-Tween DoMoveY(Transform* t, float to, float s) { return Vector(t, Property::Position, 1, OnAxis(1, to), s, "DoMoveY"); }
-Tween DoMoveZ(Transform* t, float to, float s) { return Vector(t, Property::Position, 2, OnAxis(2, to), s, "DoMoveZ"); }
+Tween DoMove(Transform* t, Vec3 to, float s) {
+    return Vector(t, Property::Position, -1, to, s, "DoMove");
+}
+Tween DoMoveX(Transform* t, float to, float s) {
+    return Vector(t, Property::Position, 0, OnAxis(0, to), s, "DoMoveX");
+}
+Tween DoMoveY(Transform* t, float to, float s) {
+    return Vector(t, Property::Position, 1, OnAxis(1, to), s, "DoMoveY");
+}
+Tween DoMoveZ(Transform* t, float to, float s) {
+    return Vector(t, Property::Position, 2, OnAxis(2, to), s, "DoMoveZ");
+}
 
 Tween DoLocalMove(Transform* t, Vec3 to, float s) {
     return Vector(t, Property::LocalPosition, -1, to, s, "DoLocalMove");
@@ -238,17 +246,29 @@ Tween DoLocalMoveZ(Transform* t, float to, float s) {
     return Vector(t, Property::LocalPosition, 2, OnAxis(2, to), s, "DoLocalMoveZ");
 }
 
-Tween DoRotate(Transform* t, Vec3 euler, float s) { return Euler(t, false, euler, s, "DoRotate"); }
-Tween DoRotateQuaternion(Transform* t, Quat to, float s) { return Quaternion(t, false, to, s, "DoRotateQuaternion"); }
-Tween DoLocalRotate(Transform* t, Vec3 euler, float s) { return Euler(t, true, euler, s, "DoLocalRotate"); }
+Tween DoRotate(Transform* t, Vec3 euler, float s) {
+    return Euler(t, false, euler, s, "DoRotate");
+}
+Tween DoRotateQuaternion(Transform* t, Quat to, float s) {
+    return Quaternion(t, false, to, s, "DoRotateQuaternion");
+}
+Tween DoLocalRotate(Transform* t, Vec3 euler, float s) {
+    return Euler(t, true, euler, s, "DoLocalRotate");
+}
 Tween DoLocalRotateQuaternion(Transform* t, Quat to, float s) {
     return Quaternion(t, true, to, s, "DoLocalRotateQuaternion");
 }
 
-Tween DoScale(Transform* t, Vec3 to, float s) { return Vector(t, Property::LocalScale, -1, to, s, "DoScale"); }
-Tween DoScale(Transform* t, float to, float s) { return Vector(t, Property::LocalScale, -1, Vec3(to), s, "DoScale"); }
+Tween DoScale(Transform* t, Vec3 to, float s) {
+    return Vector(t, Property::LocalScale, -1, to, s, "DoScale");
+}
+Tween DoScale(Transform* t, float to, float s) {
+    return Vector(t, Property::LocalScale, -1, Vec3(to), s, "DoScale");
+}
 
-Tween DoPath(Transform* t, std::vector<Vec3> points, float s) { return Path(t, false, std::move(points), s, "DoPath"); }
+Tween DoPath(Transform* t, std::vector<Vec3> points, float s) {
+    return Path(t, false, std::move(points), s, "DoPath");
+}
 Tween DoLocalPath(Transform* t, std::vector<Vec3> points, float s) {
     return Path(t, true, std::move(points), s, "DoLocalPath");
 }

@@ -16,13 +16,19 @@ TweenAwaiter::TweenAwaiter(std::shared_ptr<detail::TweenCore> core) : core_(std:
     }
 }
 
-bool TweenAwaiter::await_ready() const noexcept { return !wait_ || wait_->await_ready(); }
+bool TweenAwaiter::await_ready() const noexcept {
+    return !wait_ || wait_->await_ready();
+}
 
-bool TweenAwaiter::await_resume() const noexcept { return core_ && core_->reachedEnd; }
+bool TweenAwaiter::await_resume() const noexcept {
+    return core_ && core_->reachedEnd;
+}
 
 namespace detail {
 
-bool HandleBase::IsActive() const { return core_ && core_->state == TweenState::Active; }
+bool HandleBase::IsActive() const {
+    return core_ && core_->state == TweenState::Active;
+}
 
 bool HandleBase::IsPlaying() const {
     for (const TweenCore* c = core_.get(); c; c = c->parent) {
@@ -33,9 +39,13 @@ bool HandleBase::IsPlaying() const {
     return core_ != nullptr;
 }
 
-bool HandleBase::IsComplete() const { return core_ && core_->reachedEnd && core_->state != TweenState::Killed; }
+bool HandleBase::IsComplete() const {
+    return core_ && core_->reachedEnd && core_->state != TweenState::Killed;
+}
 
-float HandleBase::Duration() const { return core_ ? static_cast<float>(core_->duration) : 0.0f; }
+float HandleBase::Duration() const {
+    return core_ ? static_cast<float>(core_->duration) : 0.0f;
+}
 
 float HandleBase::Elapsed() const {
     if (!core_) {

@@ -40,10 +40,7 @@ class TweenAwaiter {
 public:
     explicit TweenAwaiter(std::shared_ptr<detail::TweenCore> core);
     bool await_ready() const noexcept;
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        wait_->await_suspend(h);
-    }
+    template <class P> void await_suspend(std::coroutine_handle<P> h) { wait_->await_suspend(h); }
     bool await_resume() const noexcept;
 
 private:
@@ -106,8 +103,7 @@ protected:
 } // namespace detail
 
 /// Settings that return the handle, so that they chain after the call that made the tween.
-template <class Self>
-class TweenHandle : public detail::HandleBase {
+template <class Self> class TweenHandle : public detail::HandleBase {
 public:
     /// The ease curve (default OutQuad for value tweens, Linear for sequences).
     Self SetEase(Ease ease) {

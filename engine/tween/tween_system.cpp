@@ -33,16 +33,19 @@ void TweenSystem::OnTiming(World& world) {
     // Tweens added by callbacks land beyond `count` and wait for the next frame. Entries are not
     // removed during the pass, so indexes stay valid while the vector grows.
     const size_t count = active_.size();
+    bool ended = false;
     for (size_t i = 0; i < count; ++i) {
         TweenCore* core = active_[i].get();
         if (core->state != TweenState::Active || core->parent) {
-            continue;
-        }
-        if (!core->TargetsAlive()) {
-            core->KillSilently();
+            ended = true; // ended, or taken into a sequence, since the last pass
             continue;
         }
         if (core->paused) {
+            // A paused tween still ends when its target goes (a moving one finds out in Goto).
+            if (!core->TargetsAlive()) {
+                core->KillSilently();
+                ended = true;
+            }
             continue;
         }
         core->elapsed += core->unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
@@ -56,9 +59,12 @@ void TweenSystem::OnTiming(World& world) {
             Log::Error("Unhandled exception in a tween callback: (not a std::exception)");
             core->KillSilently();
         }
+        ended = ended || core->state != TweenState::Active;
     }
     updating_ = false;
-    Compact();
+    if (ended) {
+        Compact();
+    }
 }
 
 void TweenSystem::Compact() {
@@ -118,9 +124,8 @@ int TweenSystem::KillAll(bool complete) {
 }
 
 int TweenSystem::ActiveCount() const {
-    return static_cast<int>(std::count_if(active_.begin(), active_.end(), [](const auto& c) {
-        return c->state == TweenState::Active && !c->parent;
-    }));
+    return static_cast<int>(std::count_if(active_.begin(), active_.end(),
+                                          [](const auto& c) { return c->state == TweenState::Active && !c->parent; }));
 }
 
 bool TweenSystem::IsTweening(const Object* target) const {

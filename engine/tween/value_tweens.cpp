@@ -9,25 +9,20 @@ namespace engine {
 
 namespace {
 
-template <class T>
-T Blend(const T& a, const T& b, float e) {
+template <class T> T Blend(const T& a, const T& b, float e) {
     return a + (b - a) * e;
 }
-template <>
-Color Blend(const Color& a, const Color& b, float e) {
+template <> Color Blend(const Color& a, const Color& b, float e) {
     return Color::FromVec4(Blend(a.ToVec4(), b.ToVec4(), e));
 }
-template <class T>
-T Offset(const T& a, const T& b) {
+template <class T> T Offset(const T& a, const T& b) {
     return a + b;
 }
-template <>
-Color Offset(const Color& a, const Color& b) {
+template <> Color Offset(const Color& a, const Color& b) {
     return Color::FromVec4(a.ToVec4() + b.ToVec4());
 }
 
-template <class T>
-struct ValueDriver {
+template <class T> struct ValueDriver {
     std::function<T()> get;
     std::function<void(T)> set;
     T to{};

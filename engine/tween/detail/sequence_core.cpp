@@ -192,7 +192,7 @@ void SequenceCore::Move(double a, double b, bool silent) {
         }
     } else {
         for (auto it = marks_.rbegin(); it != marks_.rend(); ++it) {
-            if (*it < from && *it > b) {
+            if (*it<from&& * it> b) {
                 Step(from, *it, false, silent);
                 from = *it;
                 if (state != TweenState::Active) {
@@ -213,11 +213,11 @@ void SequenceCore::Step(double from, double to, bool forward, bool silent) {
         Item& item = items_[forward ? k : n - 1 - k];
         if (!item.tween) {
             const double c = item.start;
-            const bool passed = forward ? (from < c && c <= to) : (to <= c && c < from);
+            // Within rounding of the step's end counts as reached, and then not again next step.
+            constexpr double e = kTweenEpsilon;
+            const bool passed = forward ? (from + e < c && c <= to + e) : (to - e <= c && c < from - e);
             if (passed && !silent && item.callback) {
-                // Copy: the callback may kill the sequence, which must not free it mid-call.
-                auto fn = item.callback;
-                fn();
+                item.callback();
             }
             continue;
         }

@@ -16,10 +16,10 @@ public:
 
     struct Item {
         double start = 0.0;
-        double length = 0.0;               // the child's delay plus all its rounds
-        std::shared_ptr<TweenCore> tween;  // null for a callback
+        double length = 0.0;              // the child's delay plus all its rounds
+        std::shared_ptr<TweenCore> tween; // null for a callback
         std::function<void()> callback;
-        double last = -1.0;                // the child's last applied position this round; -1: none
+        double last = -1.0; // the child's last applied position this round; -1: none
     };
 
     /// Places `child` at `at` seconds. Returns false (with an error logged) when it cannot be added.

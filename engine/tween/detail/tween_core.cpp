@@ -16,20 +16,28 @@ double TweenCore::LoopsDuration() const {
     return loops < 0 ? std::numeric_limits<double>::infinity() : duration * loops;
 }
 
-double TweenCore::FullDuration() const { return delay + LoopsDuration(); }
+double TweenCore::FullDuration() const {
+    return delay + LoopsDuration();
+}
 
 float TweenCore::EasedAt(double t) const {
     if (duration <= 0.0) {
         return 1.0f;
     }
-    long long round = static_cast<long long>(std::floor((t + kTweenEpsilon) / duration));
-    if (loops > 0) {
-        round = std::min<long long>(round, loops - 1);
-    }
-    round = std::max<long long>(round, 0);
-    double n = std::clamp((t - static_cast<double>(round) * duration) / duration, 0.0, 1.0);
-    if (loopType == LoopType::Yoyo && (round & 1) != 0) {
-        n = 1.0 - n;
+    double n;
+    if (loops == 1) {
+        n = std::clamp(t * invDuration, 0.0, 1.0);
+    } else {
+        // t is never negative here, so truncation is the floor (and avoids a libm call per frame).
+        long long round = static_cast<long long>((t + kTweenEpsilon) * invDuration);
+        if (loops > 0) {
+            round = std::min<long long>(round, loops - 1);
+        }
+        round = std::max<long long>(round, 0);
+        n = std::clamp((t - static_cast<double>(round) * duration) * invDuration, 0.0, 1.0);
+        if (loopType == LoopType::Yoyo && (round & 1) != 0) {
+            n = 1.0 - n;
+        }
     }
     return EvaluateEase(ease, static_cast<float>(n));
 }
@@ -68,6 +76,7 @@ bool TweenCore::Move(double pos, bool silent) {
 
     if (!started) {
         started = true;
+        invDuration = duration > 0.0 ? 1.0 / duration : 0.0;
         Startup();
         if (!silent) {
             Invoke(onStart);

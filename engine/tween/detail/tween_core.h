@@ -53,10 +53,11 @@ public:
     // State.
     TweenState state = TweenState::Active;
     bool started = false;
-    bool atEnd = false;      // the last move left it at its end
-    bool reachedEnd = false; // it has reached its end at least once
-    double elapsed = 0.0;    // top level: time advanced so far, delay included
-    double lastT = -1.0;     // last position after the delay; -1 before the start
+    bool atEnd = false;       // the last move left it at its end
+    bool reachedEnd = false;  // it has reached its end at least once
+    double elapsed = 0.0;     // top level: time advanced so far, delay included
+    double lastT = -1.0;      // last position after the delay; -1 before the start
+    double invDuration = 0.0; // 1 / duration, set at the start (the duration is fixed by then)
     std::optional<CompletionSource> completion;
 
     /// Delay plus all rounds (infinite for endless loops).
@@ -125,8 +126,7 @@ inline void Invoke(const std::shared_ptr<std::function<void()>>& fn) {
 
 /// A value tween: `Driver` reads the start values and applies eased progress.
 ///   void Start(bool relative);  void Apply(float eased);
-template <class Driver>
-class Tweener final : public TweenCore {
+template <class Driver> class Tweener final : public TweenCore {
 public:
     explicit Tweener(Driver d) : driver(std::move(d)) {}
     void Startup() override { driver.Start(relative); }
@@ -158,8 +158,7 @@ double CheckSeconds(float seconds, const char* what);
 
 /// Makes and registers a value tween of `seconds` driven by `driver`, writing into `bound`
 /// (may be null for tweens over getter and setter).
-template <class Driver>
-Tween MakeTween(Driver driver, float seconds, Object* bound, const char* what) {
+template <class Driver> Tween MakeTween(Driver driver, float seconds, Object* bound, const char* what) {
     auto core = std::make_shared<Tweener<Driver>>(std::move(driver));
     core->duration = CheckSeconds(seconds, what);
     if (bound) {

@@ -52,8 +52,7 @@ TEST(EaseTest, CurvesHaveTheirShapeInBetween) {
         {Ease::InBounce, 0.5f, 0.234375f},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.value, 1e-4f)
-            << "ease " << static_cast<int>(c.ease) << " at " << c.t;
+        EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.value, 1e-4f) << "ease " << static_cast<int>(c.ease) << " at " << c.t;
     }
 }
 

@@ -32,14 +32,14 @@ protected:
 TEST_F(SequenceTest, ElementsPlayAtTheirPlaceOnTheTimeline) {
     float a = 0, b = 0, c = 7, d = 0;
     Sequence seq = Tweens::CreateSequence();
-    seq.Append(Field("a", &a, 1, 0.5f));                   // 0.0 .. 0.5
-    seq.Join(Field("b", &b, 1, 0.25f));                    // 0.0 .. 0.25
-    seq.AppendInterval(0.25f);                             // length 0.75
-    seq.Append(Field("c", &c, 1, 0.5f).SetDelay(0.25f));   // placed at 0.75, plays 1.0 .. 1.5
-    seq.Insert(0.1f, Field("d", &d, 1, 0.2f));             // 0.1 .. 0.3
+    seq.Append(Field("a", &a, 1, 0.5f));                 // 0.0 .. 0.5
+    seq.Join(Field("b", &b, 1, 0.25f));                  // 0.0 .. 0.25
+    seq.AppendInterval(0.25f);                           // length 0.75
+    seq.Append(Field("c", &c, 1, 0.5f).SetDelay(0.25f)); // placed at 0.75, plays 1.0 .. 1.5
+    seq.Insert(0.1f, Field("d", &d, 1, 0.2f));           // 0.1 .. 0.3
     seq.InsertCallback(0.6f, Mark("callback"));
-    seq.AppendCallback(Mark("last callback"));             // 1.5
-    seq.PrependInterval(0.5f);                             // everything half a second later
+    seq.AppendCallback(Mark("last callback")); // 1.5
+    seq.PrependInterval(0.5f);                 // everything half a second later
     seq.OnComplete(Mark("sequence complete"));
     EXPECT_FLOAT_EQ(seq.Duration(), 2.0f);
 
@@ -64,8 +64,8 @@ TEST_F(SequenceTest, ChildrenCompleteInTimeOrderWithinOneLongFrame) {
     seq.AppendCallback(Mark("callback"));
     seq.OnComplete(Mark("sequence complete"));
     world.Frame(0.3f);
-    EXPECT_EQ(events, (std::vector<std::string>{"1 a start", "1 b start", "1 b complete", "1 a complete",
-                                                "1 callback", "1 sequence complete"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"1 a start", "1 b start", "1 b complete", "1 a complete", "1 callback",
+                                                "1 sequence complete"}));
 }
 
 TEST_F(SequenceTest, LoopsRestartWithRewoundChildrenOrPlayBack) {
@@ -90,8 +90,8 @@ TEST_F(SequenceTest, LoopsRestartWithRewoundChildrenOrPlayBack) {
         seq.AppendCallback([&] { ++laps; });
         seq.SetLoops(2, c.type);
         w.Step(static_cast<int>(c.seconds * 60.0f + 0.5f), kFrame);
-        const std::string what = std::string(c.type == LoopType::Yoyo ? "yoyo" : "restart") + " at " +
-                                 std::to_string(c.seconds);
+        const std::string what =
+            std::string(c.type == LoopType::Yoyo ? "yoyo" : "restart") + " at " + std::to_string(c.seconds);
         EXPECT_NEAR(x, c.x, 1e-3f) << what;
         EXPECT_NEAR(y, c.y, 1e-3f) << what;
         EXPECT_EQ(laps, c.laps) << what;

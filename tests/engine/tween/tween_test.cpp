@@ -71,18 +71,17 @@ TEST_F(TweenTest, LoopsRestartOrPlayBackAndMinusOneRepeatsForEver) {
         float x;
         bool active;
     } cases[] = {
-        {2, LoopType::Restart, 0.25f, 0.5f, true}, {2, LoopType::Restart, 0.75f, 0.5f, true},
-        {2, LoopType::Restart, 1.0f, 1.0f, false}, {2, LoopType::Yoyo, 0.6f, 0.8f, true},
-        {2, LoopType::Yoyo, 1.0f, 0.0f, false},    {3, LoopType::Yoyo, 1.5f, 1.0f, false},
+        {2, LoopType::Restart, 0.25f, 0.5f, true},  {2, LoopType::Restart, 0.75f, 0.5f, true},
+        {2, LoopType::Restart, 1.0f, 1.0f, false},  {2, LoopType::Yoyo, 0.6f, 0.8f, true},
+        {2, LoopType::Yoyo, 1.0f, 0.0f, false},     {3, LoopType::Yoyo, 1.5f, 1.0f, false},
         {-1, LoopType::Restart, 10.6f, 0.2f, true}, {-1, LoopType::Yoyo, 10.6f, 0.8f, true},
     };
     for (const auto& c : cases) {
         World w;
         Transform* t = w.CreateGameObject("n")->transform();
         int completes = 0;
-        Tween tw = DoMoveX(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
-            ++completes;
-        });
+        Tween tw =
+            DoMoveX(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completes; });
         w.Step(static_cast<int>(c.seconds * 60.0f + 0.5f), kFrame);
         const std::string what = std::to_string(c.loops) + (c.type == LoopType::Yoyo ? " yoyo at " : " restart at ") +
                                  std::to_string(c.seconds);
@@ -119,9 +118,10 @@ TEST_F(TweenTest, DestroyedTargetOrLinkStopsTheTweenSilently) {
     Tween field = DoFloat(
                       gauge, [] { return 0.0f; }, [&](float) { ++fieldWrites; }, 1.0f, 0.5f)
                       .OnComplete([&] { ++completes; });
-    Tween linked = DoFloat([] { return 0.0f; }, [&](float) { ++linkedWrites; }, 1.0f, 0.5f)
-                       .SetLink(owner)
-                       .OnComplete([&] { ++completes; });
+    Tween linked =
+        DoFloat([] { return 0.0f; }, [&](float) { ++linkedWrites; }, 1.0f, 0.5f).SetLink(owner).OnComplete([&] {
+            ++completes;
+        });
     struct Result {
         bool resumed = false;
         bool completed = true;
@@ -130,7 +130,7 @@ TEST_F(TweenTest, DestroyedTargetOrLinkStopsTheTweenSilently) {
         out->completed = co_await t.AwaitCompletion();
         out->resumed = true;
     }(move, &awaited)
-                                   .Forget();
+                                    .Forget();
     Step(10);
     const int fieldBefore = fieldWrites;
     const int linkedBefore = linkedWrites;
@@ -329,7 +329,9 @@ TEST_F(TweenTest, PauseHoldsATweenUntilPlay) {
 TEST_F(TweenTest, BadArgumentsAreReported) {
     EXPECT_FALSE(DoMove(nullptr, Vec3(1.0f), 1.0f).IsValid());
     EXPECT_TRUE(log.Contains("DoMove: the target transform is null"));
-    EXPECT_FALSE(DoFloat(nullptr, [](float) {}, 1.0f, 1.0f).IsValid());
+    EXPECT_FALSE(DoFloat(
+                     nullptr, [](float) {}, 1.0f, 1.0f)
+                     .IsValid());
     EXPECT_TRUE(log.Contains("DoFloat: the getter is missing"));
 
     // A negative duration is reported and counts as zero.
