@@ -59,6 +59,29 @@ template <class Setup> void RunFrames(benchmark::State& state, Setup setup) {
     state.counters["tweens"] = static_cast<double>(Tweens::ActiveCount());
 }
 
+// The tween step alone (no world frame around it): the deltas of the last frame are re-used.
+void TweenStepOnly(benchmark::State& state) {
+    World world;
+    std::vector<float> values(static_cast<size_t>(state.range(0)));
+    for (size_t i = 0; i < values.size(); ++i) {
+        float* v = &values[i];
+        DoFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + static_cast<float>(i) * 0.01f)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    world.Frame(kFrame);
+    TweenSystem& system = *world.GetSystem<TweenSystem>();
+    long long allocations = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations;
+        system.OnTiming(world);
+        allocations += g_allocations - before;
+        ++steps;
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
+}
+BENCHMARK(TweenStepOnly)->Arg(300);
+
 void FloatTweens(benchmark::State& state) {
     std::vector<float> values(static_cast<size_t>(state.range(0)));
     RunFrames(state, [&](World&, int n) {
