@@ -343,6 +343,32 @@ TEST_F(TweenTest, BadArgumentsAreReported) {
     EXPECT_FLOAT_EQ(t->LocalScale().x, 3.0f);
 }
 
+TEST_F(TweenTest, CallbacksMayEndTheirOwnTween) {
+    Transform* a = Node("a");
+    Transform* b = Node("b");
+    int completesA = 0;
+    int completesB = 0;
+    Tween completing;
+    completing = DoMoveX(a, 1.0f, 1.0f).OnUpdate([&] { completing.Complete(); }).OnComplete([&] { ++completesA; });
+    Tween killing;
+    killing = DoMoveX(b, 1.0f, 1.0f).OnUpdate([&] { killing.Kill(); }).OnComplete([&] { ++completesB; });
+    float v = 0;
+    int after = 0;
+    Sequence seq = Tweens::CreateSequence();
+    seq.AppendCallback([&] { seq.Kill(); })
+        .AppendCallback([&] { ++after; })
+        .Append(DoFloat([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f));
+    Step(2);
+    EXPECT_FLOAT_EQ(a->Position().x, 1.0f);
+    EXPECT_EQ(completesA, 1);
+    EXPECT_FALSE(completing.IsActive());
+    EXPECT_FALSE(killing.IsActive());
+    EXPECT_EQ(completesB, 0);
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_EQ(after, 0);
+    EXPECT_FLOAT_EQ(v, 0.0f);
+}
+
 TEST_F(TweenTest, AThrowingCallbackEndsOnlyItsOwnTween) {
     Transform* a = Node("a");
     Transform* b = Node("b");
