@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "game/sdk/sdk_ctr.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
 
@@ -170,10 +171,12 @@ ChallengeLevelData* PlayerDataCtr::FindChallengeLevel(int id) const {
     return nullptr;
 }
 
-// The one place the level-end event leaves this service; it goes to the analytics facade
-// (SDKCtr.LogLevelEnd) through the installed reporter.
+// The one place the level-end event leaves this service: the analytics facade, unless a test
+// installed a reporter of its own.
 void PlayerDataCtr::ReportLevelEnd(std::string_view gameMode, int level, std::string_view result) {
     if (reporter_) {
         reporter_(gameMode, level, result);
+        return;
     }
+    SDKCtr::Instance().LogLevelEnd(std::string(gameMode), level, std::string(result));
 }

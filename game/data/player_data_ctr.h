@@ -110,8 +110,8 @@ public:
     /// True when some challenge-level record is still locked.
     bool IsExitLockedChallengeLevel() const;
 
-    /// Where the level-end event of `UpdateLevel` goes (the analytics facade). Without one set,
-    /// the event is dropped.
+    /// Replaces where the level-end event of `UpdateLevel` goes (tests); without one it goes to
+    /// `SDKCtr::LogLevelEnd`.
     static void SetLevelEndReporter(LevelEndReporter reporter) { reporter_ = std::move(reporter); }
 
 private:
