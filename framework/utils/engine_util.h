@@ -10,7 +10,8 @@
 
 namespace engine {
 class Transform;
-}
+class Canvas;
+} // namespace engine
 
 namespace TorvaneFramework::Runtime::Utils {
 
@@ -53,6 +54,19 @@ public:
     /// The node's local rotation as an inspector shows it: local Euler angles (x, y, z, applied
     /// z, x, y) in degrees, each in (-180, 180] so that a small turn reads -10 rather than 350.
     static engine::Vec3 GetInspectorRotationValue(const engine::Transform& transform);
+
+    /// Whether the primary pointer is over a UI raycast target: on the phone build the first
+    /// touch (false when there is none), elsewhere the mouse.
+    static bool IsPointerOverUIElement();
+    /// True when the internet is reachable through a carrier data network or a local network.
+    static bool IsNetworkReachability();
+    /// The area (canvas units) in which the centre of an element of size `uiSizeDelta` keeps the
+    /// whole element on the canvas.
+    static engine::Rect CalRectByCanvas(const engine::Canvas& c, engine::Vec2 uiSizeDelta);
+    /// `pos` clamped into `area`.
+    static engine::Vec2 ClampRectPos(engine::Vec2 pos, const engine::Rect& area);
+    /// The device's default vibration.
+    static void Vibrate();
 };
 
 } // namespace TorvaneFramework::Runtime::Utils
