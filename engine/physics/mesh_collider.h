@@ -1,8 +1,8 @@
 #pragma once
-/// `MeshCollider`: a collision shape from triangle data in local space. A static or kinematic
-/// collider uses the exact triangles; a convex collider (or any mesh collider on a dynamic body,
-/// which needs one) uses the convex hull of the vertices. Triangle meshes are one-sided only in the
-/// sense Bullet gives them: thin, so keep dynamic objects from tunnelling through with thickness.
+/// `MeshCollider`: a collision shape from triangle data in local space. A static collider uses the
+/// exact triangles; a convex collider, and any mesh collider on a rigid body (Bullet collides bodies
+/// only as convex shapes), uses the convex hull of the vertices. Triangles have no thickness, so a
+/// fast body can pass through a thin triangle floor; prefer boxes for the ground.
 
 #include <vector>
 
@@ -13,9 +13,10 @@ namespace engine {
 class MeshCollider : public Collider {
     ENGINE_COMPONENT(MeshCollider)
 
-    /// Replaces the mesh: vertex positions in local space and three vertex indices per triangle.
-    /// Invalid data (an index out of range, a count not divisible by 3) is reported with an error
-    /// line and leaves the collider without a shape.
+    /// Replaces the mesh: vertex positions in local space and three vertex indices per triangle
+    /// (a convex mesh needs only the vertices). Invalid data (an index out of range, a count not
+    /// divisible by 3, no vertices) is reported with an error line naming the object when the
+    /// shape is built, and leaves the collider without a shape.
     void SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
     const std::vector<Vec3>& Vertices() const { return vertices_; }
     const std::vector<int>& Triangles() const { return triangles_; }

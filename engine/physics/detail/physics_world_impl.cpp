@@ -21,7 +21,7 @@ namespace {
 // A solid pair touches when a contact point is closer than this (Bullet keeps points up to its
 // contact breaking threshold, ~0.02 m, apart, and resting contacts hover around zero).
 constexpr float kSolidContactDistance = 0.005f;
-// A trigger pair touches only when the shapes overlap.
+// A trigger pair touches when the shapes overlap or their surfaces meet.
 constexpr float kTriggerContactDistance = 0.0f;
 
 // A body moved by code further than its own smallest extent in one step could skip a collider, so
@@ -160,6 +160,70 @@ std::uint32_t HookBit(bool trigger, int ev) {
     return trigger ? kTrigger[ev] : kCollision[ev];
 }
 
+// Bullet's discrete world with the per-step passes over every collision object replaced by passes
+// over the moving ones, so that the cost of a step does not grow with the number of static
+// colliders: Bullet refreshes bounding boxes, saves kinematic motion and builds simulation islands
+// by walking (and, for islands, sorting) every object each step. Engine bodies never sleep, so
+// islands buy nothing: the solver gets every moving body and every manifold that needs a response
+// in one group, which is what Bullet does for a scene that is one island. (The engine has no
+// joints; constraints would have to be passed here too.)
+class EngineDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        // Static objects are refreshed when code moves them (PushColliderPose).
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            updateSingleAabb(body);
+            if (const ObjectTag* tag = TagOf(body); tag && tag->body) {
+                for (ColliderEntry* follower : tag->body->triggers) {
+                    updateSingleAabb(follower->bt.get());
+                }
+            }
+        }
+    }
+
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) {
+                body->saveKinematicState(timeStep);
+            }
+        }
+    }
+
+    void calculateSimulationIslands() override {}
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        bodies_.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) {
+                bodies_.push_back(m_nonStaticRigidBodies[i]);
+            }
+        }
+        manifolds_.clear();
+        btDispatcher* dispatcher = getDispatcher();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 && dispatcher->needsResponse(m->getBody0(), m->getBody1())) {
+                manifolds_.push_back(m);
+            }
+        }
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), static_cast<int>(manifolds_.size()));
+        if (!bodies_.empty()) {
+            m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()), manifolds_.data(),
+                                           static_cast<int>(manifolds_.size()), nullptr, 0, info, m_debugDrawer,
+                                           dispatcher);
+        }
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+private:
+    std::vector<btCollisionObject*> bodies_;
+    std::vector<btPersistentManifold*> manifolds_;
+};
+
 // Collects every object a convex shape passes on its way from one pose to another.
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     SweepCallback(PhysicsWorldImpl& impl, BodyEntry& body, ColliderEntry& mover)
@@ -238,10 +302,9 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ =
-        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
-    // Only active objects (bodies and their trigger followers) get their bounding boxes refreshed
-    // each step; static colliders are refreshed when code moves them. This keeps the cost of a
-    // step independent of the number of static objects.
+        std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    // Only bodies and their trigger followers get their bounding boxes refreshed each step; static
+    // colliders are refreshed when code moves them.
     dynamics_->setForceUpdateAllAabbs(false);
     appliedGravity_ = Physics::Gravity();
     dynamics_->setGravity(ToBt(appliedGravity_));
@@ -471,7 +534,8 @@ BodyEntry* PhysicsWorldImpl::FindBody(Transform* t) const {
 
 bool PhysicsWorldImpl::HasPending() const {
     return !retiredColliders_.empty() || !retiredBodies_.empty() || !newBodies_.empty() || !rebuild_.empty() ||
-           Physics::Gravity() != appliedGravity_;
+           Physics::Gravity() != appliedGravity_ ||
+           std::any_of(bodies_.begin(), bodies_.end(), [](const auto& b) { return b->compoundDirty || b->flagsDirty; });
 }
 
 void PhysicsWorldImpl::ApplyPending() {
@@ -597,7 +661,7 @@ void PhysicsWorldImpl::BuildRep(ColliderEntry& e) {
     e.bt->setRestitution(c.Bounciness());
     e.bt->setUserPointer(&e.tag);
     dynamics_->addCollisionObject(e.bt.get(), kGroup, kMask);
-    // Static objects take no part in activation, like bodies of mass 0 (see the floor notes).
+    // Static objects take no part in activation, as Bullet does for bodies of mass 0.
     e.bt->setActivationState(ISLAND_SLEEPING);
     e.rep = RepKind::Static;
 }
@@ -656,8 +720,18 @@ void PhysicsWorldImpl::RebuildCompound(BodyEntry& b) {
         float m = SmallestExtent(s);
         minExtent = minExtent > 0.0f ? std::min(minExtent, m) : m;
     };
+    btCollisionShape* use = nullptr;
+    bool direct = false;
     if (b.solids.empty()) {
         shape = std::make_unique<btEmptyShape>();
+    } else if (b.solids.size() == 1 && SameTransform(b.solids.front()->offset, btTransform::getIdentity())) {
+        // One collider at the body's origin: use its shape as it is. A compound of one costs an
+        // extra collision algorithm per pair and shifts contact points by float noise.
+        ColliderEntry* e = b.solids.front();
+        e->childIndex = 0;
+        track(*e->shape);
+        use = e->shape.get();
+        direct = true;
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (size_t i = 0; i < b.solids.size(); ++i) {
@@ -671,7 +745,10 @@ void PhysicsWorldImpl::RebuildCompound(BodyEntry& b) {
     for (ColliderEntry* e : b.triggers) {
         track(*e->shape);
     }
-    b.body->setCollisionShape(shape.get());
+    if (!use) {
+        use = shape.get();
+    }
+    b.body->setCollisionShape(use);
     if (b.inWorld) {
         // Collision algorithms were made for the old shape; drop them so Bullet makes new ones.
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
@@ -680,7 +757,8 @@ void PhysicsWorldImpl::RebuildCompound(BodyEntry& b) {
     if (b.shape) {
         shapeGraveyard_.push_back(std::move(b.shape));
     }
-    b.shape = std::move(shape);
+    b.shape = std::move(shape); // null when the body uses its only collider's shape
+    b.direct = direct;
     b.minExtent = minExtent;
     b.compoundDirty = false;
     b.flagsDirty = true; // mass properties and material follow the shape
@@ -703,7 +781,7 @@ void PhysicsWorldImpl::ApplyBodyFlags(BodyEntry& b) {
         float mass = std::max(rb.mass_, 1.0e-4f);
         btVector3 inertia(0, 0, 0);
         if (!b.solids.empty()) {
-            b.shape->calculateLocalInertia(mass, inertia);
+            b.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
         }
         if (inertia.x() <= 0.0f || inertia.y() <= 0.0f || inertia.z() <= 0.0f) {
             // A body without solid colliders still turns: give it the inertia of a 1 m ball.
@@ -831,7 +909,9 @@ void PhysicsWorldImpl::PushColliderPose(ColliderEntry& e) {
         return;
     }
     e.offset = offset;
-    if (e.rep == RepKind::Child && e.childIndex >= 0 && !e.body->compoundDirty) {
+    if (e.rep == RepKind::Child && e.body->direct) {
+        e.body->compoundDirty = true; // moved off the body's origin: it needs a compound now
+    } else if (e.rep == RepKind::Child && e.childIndex >= 0 && !e.body->compoundDirty) {
         static_cast<btCompoundShape*>(e.body->shape.get())->updateChildTransform(e.childIndex, offset, true);
     } else if (e.rep == RepKind::Follower) {
         UpdateFollowers(*e.body);
@@ -1006,7 +1086,7 @@ void PhysicsWorldImpl::CollectPairs() {
         size_t start = scratch_.size();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() >= threshold) {
+            if (trigger ? pt.getDistance() > threshold : pt.getDistance() >= threshold) {
                 continue;
             }
             ColliderEntry* e0 = Resolve(o0, pt.m_index0);

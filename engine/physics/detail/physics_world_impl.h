@@ -3,9 +3,10 @@
 //
 // Representation. Every enabled collider has a ColliderEntry and every enabled rigid body a
 // BodyEntry. In Bullet, a static collider is one btCollisionObject; a body is one btRigidBody whose
-// shape is a compound of its solid colliders (on its object and on descendants without a nearer
-// body); a trigger collider of a body is a kinematic no-response btCollisionObject that follows the
-// body. Each Bullet object's user pointer is an ObjectTag naming the collider (or the body).
+// shape is its only solid collider's shape when that sits at the body's origin, and otherwise a
+// compound of its solid colliders (on its object and on descendants without a nearer body); a
+// trigger collider of a body is a kinematic no-response btCollisionObject that follows the body. Each Bullet object's
+// user pointer is an ObjectTag naming the collider (or the body).
 //
 // Entries keep their id for as long as the collider stays enabled, whatever Bullet objects are
 // rebuilt under them, so touching pairs (keyed by the two ids) survive rebuilds. Entries of
@@ -76,7 +77,7 @@ struct BodyEntry {
     size_t index = 0; // position in PhysicsWorldImpl::bodies_
 
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCollisionShape> shape; // compound of the solids, or an empty shape
+    std::unique_ptr<btCollisionShape> shape; // compound of the solids, an empty shape, or null (direct)
     std::vector<ColliderEntry*> solids;
     std::vector<ColliderEntry*> triggers;
     bool created = false;
@@ -84,6 +85,7 @@ struct BodyEntry {
     bool kinematic = false; // as last applied to Bullet
     bool compoundDirty = true;
     bool flagsDirty = true;
+    bool direct = false; // the body's shape is its only solid collider's shape (no compound)
     bool retired = false;
     bool pullPose = false; // kinematic body moved by MovePosition: write its pose back after the step
 

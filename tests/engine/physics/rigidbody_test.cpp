@@ -116,6 +116,42 @@ TEST_F(RigidbodyTest, KinematicSwitchStopsTheBodyAndReleasesItAtRest) {
     world.Frame(0.02f);
     // Released at rest: one step of gravity, not the old fall speed.
     EXPECT_NEAR(rb->Velocity().y, -9.81f * 0.02f, 1e-3f);
+
+    // The slideway's exit hop: released and thrown in the same frame; the throw is kept.
+    rb->SetIsKinematic(true);
+    world.Frame(0.02f);
+    rb->SetIsKinematic(false);
+    rb->AddForce({0.0f, 6.0f, 2.0f}, ForceMode::Impulse);
+    world.Frame(0.02f);
+    EXPECT_NEAR(rb->Velocity().y, 6.0f - 9.81f * 0.02f, 1e-3f);
+    EXPECT_NEAR(rb->Velocity().z, 2.0f, 1e-4f);
+}
+
+/// Drives a kinematic body along +x with MovePosition from FixedUpdate.
+class Pusher : public Behaviour {
+    ENGINE_COMPONENT(Pusher)
+    float speed = 2.0f;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        rb->MovePosition(transform()->Position() + Vec3(speed * 0.02f, 0.0f, 0.0f));
+    }
+};
+
+TEST_F(RigidbodyTest, KinematicMovePositionCarriesItsVelocityIntoContacts) {
+    Box("Ground", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 4.0f});
+    GameObject* pusher = Box("Pusher", {-2.0f, 0.5f, 0.0f}, Vec3(1.0f));
+    pusher->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    pusher->AddComponent<Pusher>();
+    GameObject* crate = Box("Crate", {0.0f, 0.5f, 0.0f}, Vec3(1.0f));
+    crate->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    crate->GetComponent<Collider>()->SetFriction(0.0f);
+    world.Frame(0.02f);
+    EXPECT_NEAR(pusher->transform()->Position().x, -2.0f + 0.04f, 1e-4f) << "moved at the step";
+    StepSeconds(1.5f);
+    // The pusher went 3 m in 1.5 s; the crate in its way was pushed, not tunnelled through.
+    EXPECT_NEAR(pusher->transform()->Position().x, 1.04f, 0.05f);
+    EXPECT_GT(crate->transform()->Position().x, pusher->transform()->Position().x + 0.9f);
+    EXPECT_GT(crate->GetComponent<Rigidbody>()->Velocity().x, 1.0f);
 }
 
 TEST_F(RigidbodyTest, GravitySwitchKeepsTheVelocity) {
