@@ -38,7 +38,8 @@ struct EnumNames {
     static std::span<const EnumValueName> Get() { return {}; }
 };
 
-/// Declares the names of an enumeration's values: ENGINE_ENUM_NAMES(UIType, {"Defalut", 0}, {"Popup", 1}).
+/// Declares the names of an enumeration's values, at global namespace scope right after the enum
+/// (every use of the enum as a field must see it): ENGINE_ENUM_NAMES(ns::UIType, {"Defalut", 0}, {"Popup", 1}).
 #define ENGINE_ENUM_NAMES(E, ...)                                                                                      \
     template <>                                                                                                        \
     struct engine::EnumNames<E> {                                                                                      \
@@ -186,7 +187,7 @@ Component* FindComponentOn(GameObject& node);
 template <class T>
 const RefTypeInfo& RefTypeOf() {
     if constexpr (std::is_same_v<T, GameObject>) {
-        static const RefTypeInfo info{&typeid(T), true, nullptr}; // T is GameObject (dependent for clang)
+        static const RefTypeInfo info{&typeid(T), true, nullptr}; // T is GameObject (kept dependent)
         return info;
     } else {
         static const RefTypeInfo info{&typeid(T), false, &FindComponentOn<T>};
