@@ -12,6 +12,10 @@ cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 shift || true
 cxx="${CXX_FUZZ:-clang++-14}"
+if ! command -v "$cxx" >/dev/null; then
+    echo "fuzz-prefab: $cxx not found (Debian packages clang-14 and libclang-rt-14-dev)" >&2
+    exit 2
+fi
 out=build/fuzz
 mkdir -p "$out/obj" "$out/corpus" "$out/findings"
 

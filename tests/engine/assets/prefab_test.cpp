@@ -9,6 +9,7 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/core/layers.h"
 #include "engine/math/mathf.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/world_fixture.h"
 
@@ -228,6 +229,39 @@ TEST(PrefabFormat, PathsFromTheRoot) {
     }
     EXPECT_EQ(*NodePathOf(*root, *b2->transform()), "A/#1");
     EXPECT_FALSE(NodePathOf(*root, *outside).has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrefabFormat, TransformClassOfTheUiModule) {
+    const std::string text = R"({"root": {"name": "Panel",
+        "transform": {"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]},
+        "children": [{"name": "Label", "transform": {"$type": "RectTransform", "pivot": [0, 1],
+                      "anchoredPosition": [10, -5], "sizeDelta": [200, 40]}}]}})";
+    AssetSource src;
+    src.file = "panel.prefab";
+    src.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    std::shared_ptr<Prefab> p = ReadPrefab(src);
+    auto* panel = dynamic_cast<RectTransform*>(p->Root()->transform());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->AnchorMax(), Vec2(1, 1));
+    auto* label = dynamic_cast<RectTransform*>(FindNodeByPath(*p->Root(), "Label")->transform());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Pivot(), Vec2(0, 1));
+    EXPECT_EQ(label->AnchoredPosition(), Vec2(10, -5));
+    EXPECT_EQ(label->SizeDelta(), Vec2(200, 40));
+
+    std::string written = WritePrefabJson(*p->Root());
+    EXPECT_NE(written.find("\"$type\": \"RectTransform\""), std::string::npos);
+    src.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
+    EXPECT_EQ(WritePrefabJson(*ReadPrefab(src)->Root()), written);
+
+    World world;
+    GameObject* copy = Instantiate(*p->Root(), nullptr);
+    ASSERT_NE(dynamic_cast<RectTransform*>(copy->transform()->GetChild(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<RectTransform*>(copy->transform()->GetChild(0))->AnchoredPosition(), Vec2(10, -5));
 }
 
 } // namespace
