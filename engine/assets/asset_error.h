@@ -13,8 +13,11 @@ class AssetLoadError : public std::runtime_error {
 public:
     AssetLoadError(std::string file, std::string jsonPath, std::string cause);
 
+    /// The file that does not load, as the package or resource root names it.
     const std::string& File() const { return file_; }
+    /// Where in it (empty when the cause concerns the whole file).
     const std::string& JsonPath() const { return jsonPath_; }
+    /// Why, in words.
     const std::string& Cause() const { return cause_; }
     /// The chain of files that referenced the failing one, outermost last
     /// ("Levels/Level1.prefab at $.root.components[0].sprite").
@@ -24,6 +27,7 @@ public:
     /// travels out through the files that referenced it).
     void AddReferrer(const std::string& file, const std::string& jsonPath);
 
+    /// "file: path: cause (referenced from ...)", the text of the error line.
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:

@@ -27,18 +27,21 @@ struct PackageImpl;
 struct OperationQueue;
 } // namespace detail
 
+/// None: not started; Processing: queued or running; then Succeed or Failed.
 enum class EOperationStatus { None, Processing, Succeed, Failed };
 
 /// An operation that finishes in a later frame (or at once, for synchronous loads).
 class AsyncOperationBase : public std::enable_shared_from_this<AsyncOperationBase> {
 public:
     virtual ~AsyncOperationBase() = default;
+    /// Where the operation is.
     EOperationStatus Status() const { return status_; }
     /// Succeeded or failed.
     bool IsDone() const { return status_ == EOperationStatus::Succeed || status_ == EOperationStatus::Failed; }
     /// Why it failed (empty otherwise).
     const std::string& Error() const { return error_; }
     /// 0 to 1.
+    /// 0 to 1 (0.9 for a suspended scene load).
     float Progress() const { return progress_; }
     /// Awaitable: `co_await op->Wait(token)` answers true once the operation is done, false when
     /// `token` ended the wait first (the operation itself goes on). Resumes at the timing step.
@@ -177,7 +180,9 @@ private:
 class RawFileHandle final : public HandleBase {
 public:
     /// Empty when failed or released.
+    /// The file's bytes; empty when failed or released.
     const std::vector<std::uint8_t>& GetRawFileData() const;
+    /// The bytes as text.
     std::string GetRawFileText() const;
 
 private:
@@ -186,6 +191,7 @@ private:
     std::vector<std::uint8_t> data_;
 };
 
+/// Single: the scene replaces every root object of the world; Additive: it joins them.
 enum class LoadSceneMode { Single, Additive };
 
 /// A scene file loaded into the world. With `Single` every root object of the world is destroyed

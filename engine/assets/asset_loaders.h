@@ -49,6 +49,7 @@ struct AssetSource {
     /// Resolves references; null when the file is read on its own (then references fail).
     AssetResolver* resolver = nullptr;
 
+    /// The bytes as text.
     std::string_view Text() const { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 };
 

@@ -26,6 +26,7 @@ public:
 /// Data-asset classes by name, so files can name them.
 class DataAssetRegistry {
 public:
+    /// A registered class: its name, a factory and its type.
     struct Entry {
         std::string name;
         std::function<std::shared_ptr<DataAsset>()> create;

@@ -19,9 +19,13 @@
 namespace engine {
 
 struct ManifestEntry {
+    /// File name without extension.
     std::string location;
+    /// Path inside the package, with extension.
     std::string path;
+    /// Top-level folder, or "_root".
     std::string bundle;
+    /// Bytes.
     std::uint64_t size = 0;
     /// FNV-1a 64 of the bytes (offline packages; 0 when not computed).
     std::uint64_t hash = 0;
@@ -29,6 +33,7 @@ struct ManifestEntry {
 
 class PackageManifest {
 public:
+    /// The package the manifest describes.
     std::string packageName;
 
     /// Scans a package folder. Duplicate locations are reported in `problems` (the first file in
@@ -37,6 +42,7 @@ public:
                                 std::vector<std::string>& problems, bool withHashes = false);
     /// Parses a manifest file's text; throws std::runtime_error on a malformed one.
     static PackageManifest FromJson(std::string_view text);
+    /// The manifest file's text.
     std::string ToJson() const;
 
     /// Adds an entry (kept in path order by Finish()).
@@ -46,11 +52,13 @@ public:
 
     /// The entry for a location, a path without extension or a path; null when unknown.
     const ManifestEntry* Find(std::string_view location) const;
+    /// Every entry, in path order.
     const std::vector<ManifestEntry>& Entries() const { return entries_; }
     /// The bundle names in order.
     std::vector<std::string> Bundles() const;
     /// The entries of one bundle, in path order.
     std::vector<const ManifestEntry*> InBundle(std::string_view bundle) const;
+    /// The asset info of an entry.
     AssetInfo InfoOf(const ManifestEntry& e) const { return AssetInfo{packageName, e.location, e.path, e.bundle}; }
 
 private:

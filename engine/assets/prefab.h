@@ -14,12 +14,14 @@ namespace engine {
 
 class Prefab : public Asset {
 public:
+    /// An empty prefab with its own template scene (the reader fills it).
     Prefab() : scene_(std::make_unique<Scene>()) {}
 
     /// The template's root object, or null for an empty prefab.
     GameObject* Root() const { return root_; }
     /// The scene that owns the template objects.
     Scene& Templates() { return *scene_; }
+    /// Names the template root (an object of Templates()).
     void SetRoot(GameObject* root) { root_ = root; }
 
 private:

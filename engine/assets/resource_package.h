@@ -47,11 +47,13 @@ public:
 
 class ResourcePackage {
 public:
+    /// A package named `name`, not yet initialised (AssetPackages::CreatePackage makes them).
     explicit ResourcePackage(std::string name);
     ~ResourcePackage();
     ResourcePackage(const ResourcePackage&) = delete;
     ResourcePackage& operator=(const ResourcePackage&) = delete;
 
+    /// The package's name ("DefaultPackage").
     const std::string& PackageName() const;
 
     /// Starts the initialisation (it runs in the next timing step). A second initialisation
@@ -60,6 +62,7 @@ public:
     std::shared_ptr<InitializationOperation> InitializeAsync(const OfflinePlayModeParameters& params);
     /// None before InitializeAsync, Processing while it runs, then Succeed or Failed.
     EOperationStatus InitializeStatus() const;
+    /// The mode it was initialised in.
     EPlayMode PlayMode() const;
 
     /// Loads one asset as `type` (see AssetType): done when it returns.

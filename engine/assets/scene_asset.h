@@ -14,10 +14,13 @@ namespace engine {
 
 class SceneAsset : public Asset {
 public:
+    /// An empty scene with its own template scene (the reader fills it).
     SceneAsset() : scene_(std::make_unique<Scene>()) {}
     /// The template roots in file order.
     const std::vector<GameObject*>& Roots() const { return roots_; }
+    /// The scene that owns the template objects.
     Scene& Templates() { return *scene_; }
+    /// Appends a root (an object of Templates()).
     void AddRoot(GameObject* root) { roots_.push_back(root); }
 
 private:

@@ -21,12 +21,15 @@ public:
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
                                           float pixelsPerUnit = 100.0f, Vec4 border = Vec4(0.0f));
 
+    /// The texture, the rect in pixels, the pivot as a fraction of the rect, the border in pixels
+    /// (left, bottom, right, top) and the pixels per world unit.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     Rect rect() const { return rect_; }
     Vec2 pivot() const { return pivot_; }
     Vec4 border() const { return border_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
 
+    /// Fields of a `.sprite` file: texture, rect, pivot, border, pixelsPerUnit.
     void VisitFields(FieldVisitor& v) override;
     /// Gives a rect of zero size the whole texture (files may leave the rect out).
     void FillDefaults();
@@ -51,14 +54,18 @@ struct SpriteRegion : Serializable {
 /// A texture cut into named sprites; its sub-assets are the sprites (in file order) and the texture.
 class SpriteAtlas : public Asset, public Serializable, public SubAssetSource {
 public:
+    /// Fields of an `.atlas` file: texture, pixelsPerUnit, sprites (regions).
     void VisitFields(FieldVisitor& v) override;
     /// Makes the sprites from the regions (after the fields are read).
     void Build();
 
+    /// The texture the sprites cut.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
+    /// The sprites in file order.
     const std::vector<std::shared_ptr<Sprite>>& Sprites() const { return sprites_; }
     /// The sprite named `name`, or null.
     std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
+    /// The sprites, then the texture.
     std::vector<std::shared_ptr<Asset>> SubAssets() const override;
 
 private:

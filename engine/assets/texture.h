@@ -12,10 +12,12 @@ namespace engine {
 
 class Texture : public Asset {
 public:
+    /// An empty (0 x 0) texture.
     Texture() = default;
     /// A texture of `width` x `height` pixels from RGBA bytes (4 per pixel, rows from the top).
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
 
+    /// Size in pixels.
     int Width() const { return width_; }
     int Height() const { return height_; }
     /// RGBA bytes, 4 per pixel, rows from the top.
