@@ -11,6 +11,7 @@
 #include "engine/assets/asset_packages.h"
 #include "engine/assets/asset_paths.h"
 #include "engine/assets/data_asset.h"
+#include "engine/assets/json_fields.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/sprite.h"
@@ -153,7 +154,31 @@ class TestScreen : public engine::Behaviour {
     }
 };
 
+/// An asset class of "another module": registered with the loader registry the way the renderer
+/// registers meshes (a file of JSON fields, extension .testmesh).
+class TestMesh : public engine::Asset, public engine::Serializable {
+public:
+    std::vector<engine::Vec3> vertices;
+    std::shared_ptr<engine::Texture> texture;
+    void VisitFields(engine::FieldVisitor& v) override {
+        engine::Field(v, "vertices", vertices);
+        engine::Field(v, "texture", texture);
+    }
+};
+
+/// Holds a mesh, like a renderer component would.
+class MeshHolder : public engine::Behaviour {
+    ENGINE_COMPONENT(MeshHolder)
+    std::shared_ptr<TestMesh> mesh;
+    void VisitFields(engine::FieldVisitor& v) override {
+        Behaviour::VisitFields(v);
+        engine::Field(v, "mesh", mesh);
+    }
+};
+
 inline const bool kAssetFixtureTypes = [] {
+    engine::RegisterJsonFieldsLoader<TestMesh>({".testmesh"});
+    engine::TypeRegistry::Register<MeshHolder>();
     engine::TypeRegistry::Register<Spinner>();
     engine::TypeRegistry::Register<FieldZoo>();
     engine::TypeRegistry::Register<TestScreen>();

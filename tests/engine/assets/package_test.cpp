@@ -261,6 +261,24 @@ TEST_F(PackageTest, SubAssetsBundlesRawFilesAndInfo) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
 }
 
+TEST_F(PackageTest, AssetClassesOfOtherModulesLoadThroughTheirRegisteredLoader) {
+    ResourcePackage* p = Start(world, "TestPackage", EPlayMode::OfflinePlayMode);
+    ASSERT_NE(p, nullptr);
+    GameObject* crate = p->LoadAssetSync<GameObject>("Crate")->GetAssetObject<GameObject>();
+    ASSERT_NE(crate, nullptr) << log.Text();
+    auto mesh = crate->GetComponent<MeshHolder>()->mesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertices.size(), 3u);
+    EXPECT_EQ(mesh->Location(), "CrateMesh");
+    EXPECT_EQ(mesh->texture, p->LoadAssetSync<Texture>("coin")->GetAssetObject<Texture>());
+    // The same file by location or by path is one shared asset, also when loaded directly.
+    EXPECT_EQ(FindNodeByPath(*crate, "Lid")->GetComponent<MeshHolder>()->mesh, mesh);
+    EXPECT_EQ(p->LoadAssetSync<TestMesh>("Meshes/CrateMesh")->GetAssetObject<TestMesh>(), mesh);
+    // A prefab asked for as a mesh: another class, null.
+    EXPECT_EQ(p->LoadAssetSync<TestMesh>("Crate")->AssetObject(), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1) << log.Text();
+}
+
 TEST_F(PackageTest, FailedLoadsLogOneLineAndHoldNothing) {
     ResourcePackage* p = Start(world, "TestPackage", EPlayMode::EditorSimulateMode);
     ASSERT_NE(p, nullptr);
