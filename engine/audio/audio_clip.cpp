@@ -37,12 +37,12 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
         throw std::invalid_argument(Format("AudioClip {0}: {1} channels; only 1 or 2 are supported", name, channels));
     }
     if (frequency < 1000 || frequency > 384000) {
-        throw std::invalid_argument(Format("AudioClip {0}: frequency {1} Hz is outside 1000 to 384000 Hz", name,
-                                           frequency));
+        throw std::invalid_argument(
+            Format("AudioClip {0}: frequency {1} Hz is outside 1000 to 384000 Hz", name, frequency));
     }
     if (interleaved.empty() || interleaved.size() % static_cast<size_t>(channels) != 0) {
-        throw std::invalid_argument(Format("AudioClip {0}: {1} samples do not make whole frames of {2} channels",
-                                           name, interleaved.size(), channels));
+        throw std::invalid_argument(Format("AudioClip {0}: {1} samples do not make whole frames of {2} channels", name,
+                                           interleaved.size(), channels));
     }
     auto samples = std::make_shared<AudioSamples>();
     samples->data = std::move(interleaved);

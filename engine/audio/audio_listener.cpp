@@ -14,8 +14,12 @@ namespace {
 std::atomic<float> g_volume{1.0f};
 } // namespace
 
-float AudioListener::Volume() { return g_volume; }
-void AudioListener::SetVolume(float volume) { g_volume = std::clamp(volume, 0.0f, 1.0f); }
+float AudioListener::Volume() {
+    return g_volume;
+}
+void AudioListener::SetVolume(float volume) {
+    g_volume = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioListener::OnEnable() {
     if (World* w = GetWorld(); w && !counted_) {

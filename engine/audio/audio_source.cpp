@@ -18,7 +18,9 @@ constexpr float kMaxPitch = 3.0f;
 
 AudioSource::AudioSource() = default;
 
-AudioSource::~AudioSource() { ReleaseVoice(); }
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+}
 
 void AudioSource::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);
@@ -160,8 +162,12 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoice(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoice();
+}
 
 } // namespace engine

@@ -14,8 +14,12 @@ const std::string kNoDriver;
 constexpr int kNullRate = 48000;
 } // namespace
 
-void AudioSystem::SetDefaultOutput(AudioOutput output) { g_defaultOutput = output; }
-AudioOutput AudioSystem::DefaultOutput() { return g_defaultOutput; }
+void AudioSystem::SetDefaultOutput(AudioOutput output) {
+    g_defaultOutput = output;
+}
+AudioOutput AudioSystem::DefaultOutput() {
+    return g_defaultOutput;
+}
 
 AudioSystem::AudioSystem() : AudioSystem(DefaultOutput()) {}
 
@@ -37,7 +41,9 @@ AudioSystem::AudioSystem(AudioOutput output) {
 
 AudioSystem::~AudioSystem() = default;
 
-const std::string& AudioSystem::DriverName() const { return device_ ? device_->DriverName() : kNoDriver; }
+const std::string& AudioSystem::DriverName() const {
+    return device_ ? device_->DriverName() : kNoDriver;
+}
 
 void AudioSystem::AddListener() {
     ++listeners_;
@@ -51,7 +57,9 @@ void AudioSystem::RemoveListener() {
     ApplyGain();
 }
 
-void AudioSystem::ApplyGain() { mixer_->SetMasterGain(listeners_ > 0 ? AudioListener::Volume() : 0.0f); }
+void AudioSystem::ApplyGain() {
+    mixer_->SetMasterGain(listeners_ > 0 ? AudioListener::Volume() : 0.0f);
+}
 
 void AudioSystem::OnTiming(World& world) {
     mixer_->AdvanceTo(world.Clock().unscaledTime);

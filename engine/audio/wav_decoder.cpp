@@ -16,7 +16,9 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
 
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -72,7 +74,8 @@ float ReadSample(const std::uint8_t* p, std::uint16_t tag, int bits) {
     case 16:
         return static_cast<std::int16_t>(ReadU16(p)) / 32768.0f;
     case 24: {
-        std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
+        std::int32_t v =
+            static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
         return static_cast<float>(v >> 8) / 8388608.0f;
     }
     default:
@@ -83,7 +86,8 @@ float ReadSample(const std::uint8_t* p, std::uint16_t tag, int bits) {
 } // namespace
 
 AudioSamples DecodeWav(std::span<const std::uint8_t> bytes, std::string_view source) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         Fail(source, "not a WAV file (no RIFF/WAVE header)");
     }
     std::optional<FormatChunk> fmt;
@@ -97,8 +101,8 @@ AudioSamples DecodeWav(std::span<const std::uint8_t> bytes, std::string_view sou
         size_t available = bytes.size() - body;
         if (id == "data") {
             if (size > available) {
-                Fail(source, Format("'data' chunk is truncated: it declares {0} bytes, the file holds {1}", size,
-                                    available));
+                Fail(source,
+                     Format("'data' chunk is truncated: it declares {0} bytes, the file holds {1}", size, available));
             }
             data = bytes.subspan(body, size);
         } else if (id == "fmt ") {
@@ -138,8 +142,8 @@ AudioSamples DecodeWav(std::span<const std::uint8_t> bytes, std::string_view sou
     }
     const int bytesPerSample = f.bits / 8;
     if (f.blockAlign != bytesPerSample * f.channels) {
-        Fail(source, Format("block align {0} does not match {1} channels of {2} bits", f.blockAlign, f.channels,
-                            f.bits));
+        Fail(source,
+             Format("block align {0} does not match {1} channels of {2} bits", f.blockAlign, f.channels, f.bits));
     }
     // A partial frame at the very end carries no complete sample; it is dropped.
     const size_t frames = data->size() / static_cast<size_t>(f.blockAlign);

@@ -24,7 +24,9 @@ inline void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     PutU16(b, v & 0xffff);
     PutU16(b, v >> 16);
 }
-inline void PutId(std::vector<std::uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void PutId(std::vector<std::uint8_t>& b, const char* id) {
+    b.insert(b.end(), id, id + 4);
+}
 
 /// Encodes `samples` (interleaved, in [-1, 1]) in the given layout.
 inline std::vector<std::uint8_t> EncodeSamples(const WavSpec& s, const std::vector<double>& samples) {

@@ -56,8 +56,8 @@ TEST(WavDecoderTest, ClipFromFileIsNamedAfterItAndKnowsItsLength) {
     auto path = dir / "Coin_Sound.wav";
     std::vector<double> samples(22050 / 2 * 2, 0.1); // 0.5 s of stereo
     auto bytes = MakeWav({1, 2, 22050, 16, false}, samples);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     auto clip = AudioClip::LoadWav(path);
     EXPECT_EQ(clip->Name(), "Coin_Sound");
@@ -127,7 +127,8 @@ TEST(WavDecoderTest, MissingFileNamesThePath) {
 }
 
 TEST(WavDecoderTest, NonFiniteFloatSamplesBecomeSilence) {
-    std::vector<double> values = {0.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    std::vector<double> values = {0.5, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
     AudioSamples s = DecodeWav(MakeWav({3, 1, 8000, 32, false}, values), "nan.wav");
     EXPECT_FLOAT_EQ(s.data[0], 0.5f);
     EXPECT_EQ(s.data[1], 0.0f);
