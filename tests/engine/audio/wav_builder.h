@@ -25,7 +25,9 @@ inline void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     PutU16(b, v >> 16);
 }
 inline void PutId(std::vector<std::uint8_t>& b, const char* id) {
-    b.insert(b.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i) {
+        b.push_back(static_cast<std::uint8_t>(id[i]));
+    }
 }
 
 /// Encodes `samples` (interleaved, in [-1, 1]) in the given layout.
