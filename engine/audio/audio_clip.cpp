@@ -12,11 +12,11 @@ namespace engine {
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw WavError(path.string() + ": cannot open the file");
+        throw WavError(path.string(), "cannot open the file");
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        throw WavError(path.string() + ": read error");
+        throw WavError(path.string(), "read error");
     }
     auto clip = FromMemory(path.stem().string(), bytes, path.string());
     clip->SetLocation(path.string());

@@ -33,7 +33,7 @@ struct FormatChunk {
 };
 
 [[noreturn]] void Fail(std::string_view source, const std::string& what) {
-    throw WavError(std::string(source) + ": " + what);
+    throw WavError(std::string(source), what);
 }
 
 FormatChunk ParseFormat(std::span<const std::uint8_t> chunk, std::string_view source) {

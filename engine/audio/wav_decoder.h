@@ -13,10 +13,19 @@
 
 namespace engine {
 
-/// A WAV file that cannot be decoded. The message starts with the file (or resource) name.
+/// A WAV file that cannot be decoded. The message is "<file>: <cause>".
 class WavError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    WavError(std::string file, std::string cause)
+        : std::runtime_error(file + ": " + cause), file_(std::move(file)), cause_(std::move(cause)) {}
+    /// The file (or resource) name.
+    const std::string& File() const { return file_; }
+    /// What is wrong with it.
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string file_;
+    std::string cause_;
 };
 
 /// Decodes a whole WAV file held in memory. `source` names it in error messages.
