@@ -1,17 +1,14 @@
 #include "framework/audio/audio_controller.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
-#include "engine/async/awaiters.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/wav_decoder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/application.h"
+#include "framework/assets/address_load_util.h"
 
 namespace TorvaneFramework::Runtime::Audio {
 
@@ -45,32 +42,6 @@ std::optional<AudioObject::AudioType> ParseAudioType(const std::string& word) {
     return std::nullopt;
 }
 
-// Every WAV clip of the built-in resource folder, in path order; a file that does not decode is
-// reported and left out. Then waits `millisecondsDelay` of game time, as the resource list
-// loader does.
-engine::Task<std::vector<std::shared_ptr<engine::AudioClip>>> LoadResourceClips(std::string folder,
-                                                                                int millisecondsDelay) {
-    std::vector<std::shared_ptr<engine::AudioClip>> loaded;
-    std::filesystem::path dir = std::filesystem::path(engine::Application::AssetsPath()) / "Resources" / folder;
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".wav") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        try {
-            loaded.push_back(engine::AudioClip::LoadWav(file));
-        } catch (const engine::WavError& e) {
-            engine::Log::Error("{0}", e.what());
-        }
-    }
-    co_await engine::Delay(millisecondsDelay);
-    co_return loaded;
-}
-
 } // namespace
 
 void AudioController::Init() {
@@ -80,7 +51,7 @@ void AudioController::Init() {
 engine::Task<> AudioController::InitAsync() {
     onInitPre.Raise();
     engine::Log::Info("AudioController init");
-    clips = co_await LoadResourceClips("AudioClip", 1);
+    clips = co_await Utils::AddressLoadUtil::LoadAssets_Awaitable<engine::AudioClip>("AudioClip", 1);
     engine::Log::Info("init audio completed,count {0}", clips.size());
     InitAudioClips();
     engine::GameObject* root = engine::World::Current().CreateGameObject("AudioController");
