@@ -14,7 +14,9 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(Camera);
 
 namespace {
-bool Usable(const Camera* c) { return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy(); }
+bool Usable(const Camera* c) {
+    return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy();
+}
 } // namespace
 
 Camera* Camera::main() {
@@ -59,8 +61,12 @@ Rect Camera::pixelRect() const {
     return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
@@ -73,7 +79,9 @@ Mat4 Camera::cameraToWorldMatrix() const {
     return math::TRS(t->Position(), t->Rotation(), Vec3(1.0f));
 }
 
-Mat4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+Mat4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(cameraToWorldMatrix());
+}
 
 Mat4 Camera::projectionMatrix() const {
     if (orthographic_) {
@@ -118,9 +126,13 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ScreenPointToRay(Vec3 screen) const {
     Vec3 a = ScreenToWorldPoint(Vec3(screen.x, screen.y, near_));

@@ -223,10 +223,8 @@ void CanvasDrawer::DrawSliced(const Rect& rect, const Texture* texture, const Co
     }
     const float xs[4] = {rect.xMin(), rect.xMin() + border.left * sx, rect.xMax() - border.right * sx, rect.xMax()};
     const float ys[4] = {rect.yMin(), rect.yMin() + border.bottom * sy, rect.yMax() - border.top * sy, rect.yMax()};
-    const float us[4] = {uvRect.xMin(), uvRect.xMin() + uvBorder.left, uvRect.xMax() - uvBorder.right,
-                         uvRect.xMax()};
-    const float vs[4] = {uvRect.yMin(), uvRect.yMin() + uvBorder.bottom, uvRect.yMax() - uvBorder.top,
-                         uvRect.yMax()};
+    const float us[4] = {uvRect.xMin(), uvRect.xMin() + uvBorder.left, uvRect.xMax() - uvBorder.right, uvRect.xMax()};
+    const float vs[4] = {uvRect.yMin(), uvRect.yMin() + uvBorder.bottom, uvRect.yMax() - uvBorder.top, uvRect.yMax()};
     std::vector<CanvasVertex> vertices;
     std::vector<std::uint32_t> indices;
     for (int j = 0; j < 3; ++j) {

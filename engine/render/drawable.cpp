@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-float DistanceFrom(const CameraView& view, Vec3 p) { return glm::length(p - view.position); }
+float DistanceFrom(const CameraView& view, Vec3 p) {
+    return glm::length(p - view.position);
+}
 } // namespace
 
 void RenderQueue::AddMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model, Vec3 centre) {
@@ -67,7 +69,8 @@ void RenderQueue::Draw(Renderer& renderer) {
     }
     // Front to back lets early depth rejection skip hidden pixels, which is most of the cost on a
     // software rasteriser.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->distance < b->distance; });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Item* a, const Item* b) { return a->distance < b->distance; });
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) {
         if (a->material->renderQueue() != b->material->renderQueue()) {
             return a->material->renderQueue() < b->material->renderQueue();

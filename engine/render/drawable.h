@@ -28,7 +28,7 @@ public:
         const Material* material = nullptr;
         Mat4 model{1.0f};
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0; ///< world batches
-        float distance = 0.0f; ///< from the camera, for sorting
+        float distance = 0.0f;                                                   ///< from the camera, for sorting
     };
 
     RenderQueue(const Camera& camera, const CameraView& view, const std::array<Plane, 6>& frustum)

@@ -16,7 +16,9 @@ Light* Light::Active() {
     return nullptr;
 }
 
-Vec3 Light::Direction() const { return glm::normalize(transform()->Forward()); }
+Vec3 Light::Direction() const {
+    return glm::normalize(transform()->Forward());
+}
 
 void Light::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);

@@ -5,8 +5,7 @@
 namespace engine {
 
 namespace {
-template <class T>
-auto FindNamed(T& list, std::string_view name) {
+template <class T> auto FindNamed(T& list, std::string_view name) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->first == name) {
             return it;
@@ -16,7 +15,9 @@ auto FindNamed(T& list, std::string_view name) {
 }
 } // namespace
 
-Material::Material(ShaderKind shader, const Color& color) : shader_(shader) { SetColor(color); }
+Material::Material(ShaderKind shader, const Color& color) : shader_(shader) {
+    SetColor(color);
+}
 
 Color Material::GetColor(std::string_view name) const {
     auto it = FindNamed(colors_, name);

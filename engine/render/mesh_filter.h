@@ -14,9 +14,7 @@ class MeshFilter : public Component {
 
     /// The mesh asset as assigned.
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) {
-        mesh_ = std::move(m);
-    }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
     /// This filter's own copy of the mesh (made on first access), for editing one object's geometry.
     std::shared_ptr<Mesh> mesh();
     void SetMesh(std::shared_ptr<Mesh> m) { SetSharedMesh(std::move(m)); }

@@ -25,7 +25,10 @@ public:
     bool DrawsPixels() const override { return false; }
     void DrawTriangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
                        const Texture* texture) override {
-        draws_.push_back({{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, texture, HasClip(),
+        draws_.push_back({{vertices.begin(), vertices.end()},
+                          {indices.begin(), indices.end()},
+                          texture,
+                          HasClip(),
                           CurrentClipRect()});
     }
 

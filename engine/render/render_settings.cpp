@@ -6,7 +6,11 @@ namespace {
 Color g_ambient{0.45f, 0.45f, 0.45f, 1.0f};
 }
 
-Color RenderSettings::ambientLight() { return g_ambient; }
-void RenderSettings::SetAmbientLight(const Color& c) { g_ambient = c; }
+Color RenderSettings::ambientLight() {
+    return g_ambient;
+}
+void RenderSettings::SetAmbientLight(const Color& c) {
+    g_ambient = c;
+}
 
 } // namespace engine

@@ -30,7 +30,8 @@ RenderSystem* RenderSystem::Current() {
 }
 
 void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) {
-    renderer_ = renderer ? std::move(renderer) : std::make_shared<NullRenderer>(IVec2(Screen::Width(), Screen::Height()));
+    renderer_ =
+        renderer ? std::move(renderer) : std::make_shared<NullRenderer>(IVec2(Screen::Width(), Screen::Height()));
     IVec2 size = renderer_->FramebufferSize();
     Screen::SetSize(size.x, size.y);
 }
@@ -39,8 +40,8 @@ int RenderSystem::AddCanvasPass(int order, std::function<void(CanvasDrawer&)> dr
     int id = nextPassId_++;
     CanvasPass p{id, order, std::move(draw), owner ? owner->Life() : nullptr, owner != nullptr};
     // Keep the list sorted by order, stable for equal orders.
-    auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
-                               [](int o, const CanvasPass& q) { return o < q.order; });
+    auto at =
+        std::upper_bound(passes_.begin(), passes_.end(), order, [](int o, const CanvasPass& q) { return o < q.order; });
     passes_.insert(at, std::move(p));
     return id;
 }
@@ -139,6 +140,8 @@ void RenderSystem::OnRender(World& world) {
     ++frames_;
 }
 
-void RenderSystem::OnShutdown(World&) { passes_.clear(); }
+void RenderSystem::OnShutdown(World&) {
+    passes_.clear();
+}
 
 } // namespace engine

@@ -8,9 +8,15 @@ int g_height = 960;
 float g_dpi = 96.0f;
 } // namespace
 
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
-float Screen::Dpi() { return g_dpi; }
+int Screen::Width() {
+    return g_width;
+}
+int Screen::Height() {
+    return g_height;
+}
+float Screen::Dpi() {
+    return g_dpi;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width > 0 && height > 0) {
