@@ -1,0 +1,118 @@
+#include "app/demo_scene.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+GameObject* AddMesh(World& world, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                    Vec3 position, Transform* parent = nullptr) {
+    GameObject* go = world.CreateGameObject(name, parent);
+    go->transform()->SetLocalPosition(position);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return go;
+}
+
+// Walks the runner along the track and keeps the camera behind her.
+class DemoDirector : public Behaviour {
+    ENGINE_COMPONENT(DemoDirector)
+public:
+    Ref<Transform> runner;
+    Ref<Transform> cameraNode;
+    float speed = 2.5f;
+    float progress = 0.0f;
+
+    void Update() override {
+        progress = std::fmod(progress + speed * Time::DeltaTime(), 40.0f);
+        if (Transform* r = runner.Get()) {
+            r->SetPosition({std::sin(progress * 0.4f) * 0.8f, 0.0f, progress});
+        }
+    }
+    void LateUpdate() override {
+        Transform* r = runner.Get();
+        Transform* c = cameraNode.Get();
+        if (r && c) {
+            Vec3 target = r->Position();
+            c->SetPosition(target + Vec3(0.0f, 3.4f, -5.2f));
+            c->LookAt(target + Vec3(0.0f, 0.9f, 2.0f));
+        }
+    }
+};
+
+} // namespace
+
+void BuildDemoScene(World& world) {
+    RenderSettings::SetAmbientLight(Color(0.5f, 0.52f, 0.58f));
+    GameObject* sun = world.CreateGameObject("Directional Light");
+    sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+    sun->AddComponent<Light>()->SetIntensity(0.7f);
+
+    auto trackMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.93f, 0.78f, 0.62f));
+    auto edgeMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.98f, 0.55f, 0.62f));
+    auto waterMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.35f, 0.75f, 0.95f));
+    auto propMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.55f, 0.85f, 0.45f));
+    auto runnerMat = std::make_shared<Material>(ShaderKind::Lit, Color(1.0f, 0.80f, 0.68f));
+
+    AddMesh(world, "Water", Primitives::Plane(Vec2(200.0f, 200.0f)), waterMat, {0, -1.5f, 40});
+    auto segment = Primitives::RoundedBox(Vec3(4.0f, 0.5f, 9.8f), 0.15f, 3);
+    auto rail = Primitives::Box(Vec3(0.25f, 0.3f, 9.8f));
+    for (int i = 0; i < 6; ++i) {
+        float z = static_cast<float>(i) * 10.0f + 4.0f;
+        AddMesh(world, "Track", segment, trackMat, {0, -0.25f, z});
+        AddMesh(world, "Rail", rail, edgeMat, {-2.1f, 0.1f, z});
+        AddMesh(world, "Rail", rail, edgeMat, {2.1f, 0.1f, z});
+    }
+    auto pickup = Primitives::Sphere(0.3f, 16, 12);
+    auto block = Primitives::RoundedBox(Vec3(1.0f, 0.8f, 0.6f), 0.12f, 3);
+    for (int i = 0; i < 10; ++i) {
+        float z = 6.0f + static_cast<float>(i) * 4.0f;
+        AddMesh(world, "Pickup", pickup, propMat, {(i % 3 - 1) * 1.2f, 0.5f, z});
+        if (i % 3 == 2) {
+            AddMesh(world, "Block", block, edgeMat, {((i + 1) % 3 - 1) * 1.2f, 0.4f, z + 2.0f});
+        }
+    }
+
+    GameObject* runner = world.CreateGameObject("Runner");
+    AddMesh(world, "Body", Primitives::Capsule(0.3f, 1.6f), runnerMat, {0, 0.8f, 0}, runner->transform());
+
+    GameObject* cam = world.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetFieldOfView(55.0f);
+    camera->SetBackgroundColor(Color(0.55f, 0.80f, 0.98f));
+
+    GameObject* director = world.CreateGameObject("Demo");
+    auto* d = director->AddComponent<DemoDirector>();
+    d->runner = runner->transform();
+    d->cameraNode = cam->transform();
+
+    // A small canvas overlay: a progress bar that fills with the distance run.
+    RenderSystem::Install(world).AddCanvasPass(
+        RenderSystem::kDefaultCanvasOrder,
+        [d](CanvasDrawer& drawer) {
+            IVec2 size = drawer.TargetSize();
+            float w = static_cast<float>(size.x) * 0.6f;
+            float h = static_cast<float>(size.y) * 0.02f;
+            Rect bar((static_cast<float>(size.x) - w) * 0.5f, static_cast<float>(size.y) * 0.92f, w, h);
+            drawer.DrawRect(Rect(bar.x - 3, bar.y - 3, bar.width + 6, bar.height + 6), Color(0.2f, 0.2f, 0.3f, 0.6f));
+            CanvasQuad q = CanvasQuad::FromRect(bar, Color(1.0f, 0.45f, 0.6f));
+            drawer.DrawFilledQuad(q, nullptr, FillMethod::Horizontal, 0, d->progress / 40.0f);
+        },
+        director);
+}
+
+} // namespace app
