@@ -11,6 +11,10 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/runner_body.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -47,6 +51,12 @@ public:
         Transform* c = cameraNode.Get();
         if (r && c) {
             Vec3 target = r->Position();
+            if (std::getenv("SR_DEMO_CLOSE")) {
+                float a = std::atof(std::getenv("SR_DEMO_CLOSE")) * math::kDeg2Rad;
+                c->SetPosition(target + Vec3(std::sin(a) * 2.6f, 1.1f, -std::cos(a) * 2.6f));
+                c->LookAt(target + Vec3(0.0f, 0.95f, 0.0f));
+                return;
+            }
             c->SetPosition(target + Vec3(0.0f, 3.4f, -5.2f));
             c->LookAt(target + Vec3(0.0f, 0.9f, 2.0f));
         }
@@ -87,7 +97,16 @@ void BuildDemoScene(World& world) {
     }
 
     GameObject* runner = world.CreateGameObject("Runner");
-    AddMesh(world, "Body", Primitives::Capsule(0.3f, 1.6f), runnerMat, {0, 0.8f, 0}, runner->transform());
+    auto underwear = std::make_shared<Material>(ShaderKind::Lit, Color(0.95f, 0.35f, 0.55f));
+    auto* body =
+        RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {runnerMat, underwear, runnerMat, underwear});
+    if (const char* w = std::getenv("SR_DEMO_SHAPES")) {
+        float a = 0, b = 0, c = 0;
+        std::sscanf(w, "%f,%f,%f", &a, &b, &c);
+        body->SetBlendShapeWeight(0, a);
+        body->SetBlendShapeWeight(1, b);
+        body->SetBlendShapeWeight(2, c);
+    }
 
     GameObject* cam = world.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");

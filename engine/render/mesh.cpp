@@ -181,6 +181,19 @@ std::string Mesh::Validate() const {
     return {};
 }
 
+void Mesh::Clear() {
+    vertices_.clear();
+    normals_.clear();
+    uv_.clear();
+    colors_.clear();
+    subMeshes_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
+    blendShapes_.clear();
+    bounds_ = Bounds();
+    ++version_;
+}
+
 std::shared_ptr<Mesh> Mesh::Clone() const {
     auto m = std::make_shared<Mesh>();
     m->SetName(Name());

@@ -88,6 +88,8 @@ public:
 
     std::uint64_t Version() const { return version_; }
     void MarkChanged() { ++version_; }
+    /// Removes all geometry, skinning and blend shapes.
+    void Clear();
     /// A deep copy (new identity, same data).
     std::shared_ptr<Mesh> Clone() const;
 

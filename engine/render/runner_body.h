@@ -1,0 +1,74 @@
+#pragma once
+/// The procedural runner figure: a smooth, continuous female body mesh built from a signed-distance
+/// model (rounded cones and ellipsoids joined with smooth unions, extracted as one closed surface),
+/// rigged to a 17-bone skeleton and carrying the three blend shapes the game drives:
+///   0 "Buns"  (fuller buttocks), 1 "Bosom" (fuller bust), 2 "Body" (fuller figure overall).
+/// Four sub-meshes / material slots: 0 skin (torso, neck, head), 1 underwear top, 2 skin (arms and
+/// legs), 3 underwear bottom.
+///
+/// Model space: feet on y = 0, facing +z, her right hand toward +x, about 1.75 units tall, arms
+/// hanging out to the sides (A-pose). Every bone's rest rotation is the identity, so animation
+/// clips key plain rotations about the model axes (x pitches a limb forward or back, z swings it
+/// out to the side).
+///
+/// Generation takes some tens of milliseconds: build the mesh once and share it.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/types.h"
+
+namespace engine {
+
+class GameObject;
+class Material;
+class Mesh;
+class SkinnedMeshRenderer;
+
+struct RunnerBodyOptions {
+    /// Edge length of the sampling grid in model units: smaller is smoother and heavier
+    /// (0.016 gives about 9 000 vertices).
+    float cellSize = 0.016f;
+};
+
+/// The skeleton: bone names, parents (-1 for the root) and rest positions in model space.
+struct RunnerRig {
+    struct Bone {
+        std::string name;
+        int parent;
+        Vec3 position;
+    };
+    std::vector<Bone> bones;
+    /// Index of the named bone, -1 when there is none.
+    int IndexOf(std::string_view name) const;
+};
+
+class RunnerBody {
+public:
+    /// Blend-shape indices.
+    static constexpr int kBuns = 0;
+    static constexpr int kBosom = 1;
+    static constexpr int kBody = 2;
+    /// Material slots.
+    static constexpr int kSkinSlot = 0;
+    static constexpr int kTopSlot = 1;
+    static constexpr int kLimbSkinSlot = 2;
+    static constexpr int kBottomSlot = 3;
+
+    static const RunnerRig& Rig();
+    /// Builds the skinned body mesh (bone weights, bind poses for `Rig()`, the three blend shapes).
+    static std::shared_ptr<Mesh> BuildMesh(const RunnerBodyOptions& options = {});
+    /// Signed distance from `p` (model space) to the body surface with the three shapes at
+    /// weights `shapes` (each 0..1: buns, bosom, body): negative inside.
+    static float Distance(Vec3 p, Vec3 shapes = Vec3(0.0f));
+
+    /// Builds the figure under `root`: the bone hierarchy (starting with "Hips") as child nodes
+    /// and a "Body" child with a SkinnedMeshRenderer using `mesh` and `materials` (four slots).
+    /// Works for live objects and prefab templates alike. Returns the renderer.
+    static SkinnedMeshRenderer* CreateFigure(GameObject& root, std::shared_ptr<Mesh> mesh,
+                                             std::vector<std::shared_ptr<Material>> materials);
+};
+
+} // namespace engine
