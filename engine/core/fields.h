@@ -38,7 +38,8 @@ struct EnumNames {
     static std::span<const EnumValueName> Get() { return {}; }
 };
 
-/// Declares the names of an enumeration's values: ENGINE_ENUM_NAMES(UIType, {"Defalut", 0}, {"Popup", 1}).
+/// Declares the names of an enumeration's values, at global namespace scope right after the enum
+/// (every use of the enum as a field must see it): ENGINE_ENUM_NAMES(ns::UIType, {"Defalut", 0}, {"Popup", 1}).
 #define ENGINE_ENUM_NAMES(E, ...)                                                                                      \
     template <>                                                                                                        \
     struct engine::EnumNames<E> {                                                                                      \

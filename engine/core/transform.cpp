@@ -191,6 +191,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = scale;
         }
     }
+    OnParentChanged();
     Invalidate();
     GameObject* go = gameObject();
     bool parentActive = !parent_ || parent_->gameObject()->ActiveInHierarchy();

@@ -106,6 +106,8 @@ class Transform : public Component {
 protected:
     /// Called when the world pose of this transform or an ancestor changes.
     virtual void OnPoseChanged() {}
+    /// Called after the parent changed (the local pose is already set as SetParent asked).
+    virtual void OnParentChanged() {}
     /// Marks this transform and its subtree as changed.
     void Invalidate();
 

@@ -1,0 +1,171 @@
+#include "engine/platform/application.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/settings.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct AppState {
+    std::string dataPath;
+    std::string assetsPath;
+    bool quit = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+AppState& A() {
+    static AppState s;
+    return s;
+}
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+} // namespace
+
+std::vector<std::string> Application::Init(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return Init(args);
+}
+
+std::vector<std::string> Application::Init(const std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    std::vector<std::string> sets;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--data-dir" && i + 1 < args.size()) {
+            SetPersistentDataPath(args[++i]);
+        } else if (a.rfind("--data-dir=", 0) == 0) {
+            SetPersistentDataPath(a.substr(11));
+        } else if (a == "--assets" && i + 1 < args.size()) {
+            SetAssetsPath(args[++i]);
+        } else if (a.rfind("--assets=", 0) == 0) {
+            SetAssetsPath(a.substr(9));
+        } else if (a == "--set" && i + 1 < args.size()) {
+            sets.push_back(a);
+            sets.push_back(args[++i]);
+        } else if (a.rfind("--set=", 0) == 0) {
+            sets.push_back(a);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    Settings::LoadFile((fs::path(AssetsPath()) / "settings.json").string());
+    Settings::ApplyEnvironment();
+    Settings::ApplyArguments(sets);
+    return rest;
+}
+
+RuntimePlatform Application::Platform() {
+    std::string p = Settings::GetString("platform", "desktop");
+    if (p == "android") {
+        return RuntimePlatform::Android;
+    }
+    if (p == "iphone" || p == "ios") {
+        return RuntimePlatform::IPhonePlayer;
+    }
+    return RuntimePlatform::LinuxPlayer;
+}
+
+bool Application::IsMobilePlatform() {
+    RuntimePlatform p = Platform();
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+std::string Application::PersistentDataPath() {
+    AppState& a = A();
+    if (a.dataPath.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg) {
+            a.dataPath = (fs::path(xdg) / "shape-runner").string();
+        } else if (home && *home) {
+            a.dataPath = (fs::path(home) / ".local" / "share" / "shape-runner").string();
+        } else {
+            a.dataPath = (fs::temp_directory_path() / "shape-runner").string();
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(a.dataPath, ec);
+    if (ec) {
+        Log::Error("cannot create the data folder {0}: {1}", a.dataPath, ec.message());
+    }
+    return a.dataPath;
+}
+
+void Application::SetPersistentDataPath(std::string path) { A().dataPath = std::move(path); }
+
+std::string Application::AssetsPath() {
+    AppState& a = A();
+    if (!a.assetsPath.empty()) {
+        return a.assetsPath;
+    }
+    if (const char* env = std::getenv("SHAPE_RUNNER_ASSETS"); env && *env) {
+        return env;
+    }
+    std::error_code ec;
+    std::string exeDir = ExecutableDir();
+    if (!exeDir.empty() && fs::is_directory(fs::path(exeDir) / "assets", ec)) {
+        return (fs::path(exeDir) / "assets").string();
+    }
+#ifdef SR_SOURCE_ASSETS_DIR
+    return SR_SOURCE_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+void Application::SetAssetsPath(std::string path) { A().assetsPath = std::move(path); }
+
+NetworkReachability Application::InternetReachability() {
+    std::string forced = Settings::GetString("reachability", "");
+    if (forced == "none") {
+        return NetworkReachability::NotReachable;
+    }
+    if (forced == "carrier") {
+        return NetworkReachability::ReachableViaCarrierDataNetwork;
+    }
+    if (forced == "lan") {
+        return NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return NetworkReachability::NotReachable;
+    }
+    bool up = false;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK)) {
+            up = true;
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+double Application::RealTime() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - A().start).count();
+}
+
+void Application::Quit() { A().quit = true; }
+bool Application::QuitRequested() { return A().quit; }
+
+void Handheld::Vibrate() { Haptics::Play(HapticPattern::Vibrate); }
+
+} // namespace engine

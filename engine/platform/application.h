@@ -1,0 +1,50 @@
+#pragma once
+/// The application: platform identity, folders, reachability, the command line.
+///
+/// The desktop build can emulate the phone build (setting `platform` = "android" or "iphone"),
+/// so the phone-only paths (touch as the primary pointer, the offline asset package) run too.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Application {
+public:
+    /// Reads the command line (--data-dir DIR, --assets DIR, --set NAME=VALUE), loads
+    /// assets/settings.json and applies environment and command-line overrides. Returns the
+    /// arguments it did not consume. Call once at start-up.
+    static std::vector<std::string> Init(int argc, const char* const* argv);
+    static std::vector<std::string> Init(const std::vector<std::string>& args);
+
+    static RuntimePlatform Platform();
+    /// True for the phone builds (real or emulated).
+    static bool IsMobilePlatform();
+    /// Folder for the player's files ($XDG_DATA_HOME/shape-runner, else ~/.local/share/shape-runner;
+    /// --data-dir overrides). Created when first asked for.
+    static std::string PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    /// The content folder (assets/): --assets, SHAPE_RUNNER_ASSETS, an assets/ folder next to the
+    /// executable, else the source tree's.
+    static std::string AssetsPath();
+    static void SetAssetsPath(std::string path);
+    /// Internet reachability: a non-loopback interface that is up counts as a local network;
+    /// the setting `reachability` ("none", "carrier", "lan") forces an answer.
+    static NetworkReachability InternetReachability();
+    /// Seconds since start-up of the process (wall clock).
+    static double RealTime();
+    /// Asks the app's main loop to end after the current frame.
+    static void Quit();
+    static bool QuitRequested();
+};
+
+/// Device vibration (recorded by the haptics service).
+class Handheld {
+public:
+    static void Vibrate();
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/ui/text.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/font.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Text);
+
+Text::Text() { raycastTarget = false; }
+
+TextSettings Text::Settings() const {
+    TextSettings s;
+    s.font = font ? font : Font::Default();
+    s.boldFont = font ? font : Font::DefaultBold();
+    s.fontSize = static_cast<float>(fontSize);
+    s.color = DrawColor();
+    s.alignment = alignment;
+    s.richText = richText;
+    s.wrap = wrap;
+    s.lineSpacing = lineSpacing;
+    return s;
+}
+
+TextLayoutResult Text::Layout() const {
+    RectTransform* rt = GetRectTransform();
+    return LayoutText(text_, Settings(), rt ? rt->GetRect() : Rect());
+}
+
+float Text::PreferredWidth() const {
+    TextSettings s = Settings();
+    s.wrap = false;
+    return LayoutText(text_, s, Rect()).size.x;
+}
+
+void Text::Draw(UiDrawList& list) const {
+    RectTransform* rt = GetRectTransform();
+    if (!rt || text_.empty()) {
+        return;
+    }
+    TextSettings s = Settings();
+    TextLayoutResult r = LayoutText(text_, s, rt->GetRect());
+    for (const LaidOutGlyph& g : r.glyphs) {
+        const Font& f = (g.bold && s.boldFont) ? *s.boldFont : *s.font;
+        Vec2 corners[4] = {Vec2(rt->TransformPoint(Vec3(g.box.xMin(), g.box.yMin(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.xMin(), g.box.yMax(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.xMax(), g.box.yMax(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.xMax(), g.box.yMin(), 0)))};
+        Vec2 uvs[4] = {{g.uv.xMin(), g.uv.yMin()}, {g.uv.xMin(), g.uv.yMax()}, {g.uv.xMax(), g.uv.yMax()},
+                       {g.uv.xMax(), g.uv.yMin()}};
+        list.AddQuad(corners, uvs, g.color, f.AtlasTexture(), true);
+    }
+}
+
+void Text::VisitFields(FieldVisitor& v) {
+    Graphic::VisitFields(v);
+    Field(v, "text", text_);
+    Field(v, "fontSize", fontSize);
+    Field(v, "alignment", alignment);
+    Field(v, "richText", richText);
+    Field(v, "wrap", wrap);
+    Field(v, "lineSpacing", lineSpacing);
+}
+
+} // namespace engine

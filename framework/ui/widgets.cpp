@@ -1,0 +1,74 @@
+#include "framework/ui/widgets.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
+
+ENGINE_REGISTER_COMPONENT(MoveInScreen);
+ENGINE_REGISTER_COMPONENT(AutoRotate);
+
+namespace {
+engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
+    float len = glm::length(v);
+    return len <= 0.00001f ? engine::Vec2(0.0f) : v / len;
+}
+} // namespace
+
+void MoveInScreen::ComputeLimits() {
+    engine::Vec2 size = rect ? rect->Size() : engine::Vec2(0.0f);
+    xLimit = static_cast<float>(engine::Screen::Width() / 2) - size.x * 0.5f - xOffset;
+    yLimit = static_cast<float>(engine::Screen::Height() / 2) - size.y * 0.5f - yOffset;
+}
+
+void MoveInScreen::Start() {
+    rect = dynamic_cast<engine::RectTransform*>(transform());
+    ComputeLimits();
+    engine::Vec2 target(engine::Random::Range(-xLimit, xLimit), engine::Random::Range(-yLimit, yLimit));
+    engine::Vec2 p = rect ? rect->AnchoredPosition() : engine::Vec2(0.0f);
+    dir = NormalizedOrZero(target - p);
+}
+
+void MoveInScreen::RandomMove() {
+    if (!rect) {
+        return;
+    }
+    engine::Vec2 p = rect->AnchoredPosition();
+    if (p.x >= xLimit || p.x <= -xLimit || p.y >= yLimit || p.y <= -yLimit) {
+        // Reflect the direction at the tangent of the circle through p, then mirror x.
+        engine::Vec2 n = NormalizedOrZero(p);
+        engine::Vec2 m = NormalizedOrZero(engine::Vec2(-n.y, n.x));
+        engine::Vec2 r = dir - 2.0f * glm::dot(m, dir) * m;
+        dir = NormalizedOrZero(engine::Vec2(-r.x, r.y));
+    }
+    engine::Vec2 step = dir * engine::Time::DeltaTime() * moveSpeed;
+    transform()->Translate(engine::Vec3(step, 0.0f), engine::Space::Self);
+}
+
+void MoveInScreen::OnReset() {
+    if (!rect) {
+        rect = dynamic_cast<engine::RectTransform*>(transform());
+        ComputeLimits();
+    }
+    if (rect) {
+        rect->SetAnchoredPosition(
+            engine::Vec2(engine::Random::Range(-xLimit, xLimit), engine::Random::Range(-yLimit, yLimit)));
+    }
+}
+
+void MoveInScreen::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    engine::Field(v, "moveSpeed", moveSpeed);
+}
+
+void AutoRotate::Update() {
+    // The frame time only scales the axis: the turn is `angle` degrees per frame.
+    transform()->Rotate(axis * engine::Time::DeltaTime(), angle, engine::Space::World);
+}
+
+void AutoRotate::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    engine::Field(v, "axis", axis);
+    engine::Field(v, "angle", angle);
+}

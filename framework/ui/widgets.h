@@ -1,0 +1,51 @@
+#pragma once
+/// Small widgets placed on scene objects by the assets: an element drifting over the screen and
+/// bouncing off its edges, a constant spin, a scale pulse, and an arrow that points at a world
+/// object from the screen edge.
+
+#include "engine/core/type_registry.h"
+#include "engine/math/types.h"
+
+namespace engine {
+class RectTransform;
+class Canvas;
+} // namespace engine
+
+/// Drifts a UI element over the screen at `moveSpeed` canvas units per second, bouncing at the
+/// limits kept `xOffset` / `yOffset` from the screen edges.
+class MoveInScreen : public engine::Behaviour {
+    ENGINE_COMPONENT(MoveInScreen)
+
+    float moveSpeed = 100.0f;
+    float xLimit = 0.0f;
+    float yLimit = 0.0f;
+    engine::Ref<engine::RectTransform> rect;
+    engine::Vec2 dir{0.0f};
+    float xOffset = 10.0f;
+    float yOffset = 10.0f;
+
+    void Start() override;
+    void Update() override { RandomMove(); }
+    void RandomMove();
+    /// Moves the element to a random place inside the limits (for asset-bound events).
+    void OnReset();
+    void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    void ComputeLimits();
+};
+
+/// Turns the object every frame by `angle` degrees about `axis` (world space).
+class AutoRotate : public engine::Behaviour {
+    ENGINE_COMPONENT(AutoRotate)
+
+    engine::Vec3 axis{0.0f, 1.0f, 0.0f};
+    float angle = 0.5f;
+
+    void Set(engine::Vec3 newAxis, float newAngle) {
+        axis = newAxis;
+        angle = newAngle;
+    }
+    void Update() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
