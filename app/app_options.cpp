@@ -21,6 +21,7 @@ std::string UsageText() {
            "  --size WxH            window or screenshot size in pixels (default 540x960)\n"
            "  --view LOCATION       show one prefab of the asset package with an orbiting camera\n"
            "  --data-dir DIR        persistent data folder\n"
+           "  --assets DIR          content folder (default: assets/ next to the program, else the source tree's)\n"
            "  --set NAME=VALUE      override a setting (repeatable)\n"
            "  --help                this text\n";
 }
@@ -79,19 +80,6 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.view)) {
                 return std::nullopt;
             }
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) {
-                return std::nullopt;
-            }
-        } else if (a == "--set") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (v.find('=') == std::string::npos || v.front() == '=') {
-                error = "--set wants NAME=VALUE, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.settings.push_back(v);
         } else {
             error = "unknown option '" + a + "' (try --help)";
             return std::nullopt;

@@ -19,15 +19,13 @@ struct AppOptions {
     int height = 960;
     /// Show one prefab of the package with an orbiting camera.
     std::string view;
-    /// Persistent data folder override and setting overrides, for the platform module.
-    std::string dataDir;
-    std::vector<std::string> settings;
     bool help = false;
     /// The arguments as given (without the program name), for modules that read their own.
     std::vector<std::string> args;
 };
 
-/// Parses the command line. Returns nothing and fills `error` (naming the argument) for bad input.
+/// Parses the command line left over after the platform layer took --data-dir, --assets and
+/// --set (engine::Application::Init). Returns nothing and fills `error` (naming the argument) for bad input.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 
 /// The --help text.

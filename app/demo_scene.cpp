@@ -13,6 +13,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,6 +121,20 @@ void BuildDemoScene(World& world) {
     auto* d = director->AddComponent<DemoDirector>();
     d->runner = runner->transform();
     d->cameraNode = cam->transform();
+
+    // A canvas with a caption, drawn by the UI module through the renderer's 2D drawer.
+    GameObject* canvasGo = world.GetScene().CreateGameObjectWith<RectTransform>("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    GameObject* caption = world.GetScene().CreateGameObjectWith<RectTransform>("Caption", canvasGo->transform());
+    auto* rt = static_cast<RectTransform*>(caption->transform());
+    rt->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rt->SetSizeDelta({0.0f, 120.0f});
+    rt->SetAnchoredPosition({0.0f, -230.0f});
+    auto* text = caption->AddComponent<Text>();
+    text->SetText("<b>Shape Runner</b> engine demo");
+    text->fontSize = 64;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->SetColor(Color(0.15f, 0.15f, 0.3f));
 
     // A small canvas overlay: a progress bar that fills with the distance run.
     RenderSystem::Install(world).AddCanvasPass(

@@ -5,15 +5,21 @@
 #include <cstdio>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/app_options.h"
 #include "app/demo_scene.h"
+#include "app/ui_drawing.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/application.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
 #include "engine/render/window.h"
 
 namespace {
@@ -22,6 +28,8 @@ volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnSignal(int) {
     g_stop = 1;
 }
+
+using app::InstallUiDrawing;
 
 int Run(const app::AppOptions& options) {
     using engine::Log;
@@ -61,7 +69,13 @@ int Run(const app::AppOptions& options) {
 
     engine::World world;
     engine::RenderSystem::Install(world, renderer);
-    engine::Screen::SetSize(renderer->FramebufferSize().x, renderer->FramebufferSize().y);
+    InstallUiDrawing(world);
+    if (window) {
+        // Pointer and touch events go to the input module; quit and resize are the window's.
+        auto sdlInput = std::make_shared<engine::SdlInput>();
+        world.GetOrAddSystem<engine::InputSystem>().SetSource(sdlInput);
+        window->AddEventListener([sdlInput](const SDL_Event& e) { sdlInput->ProcessEvent(e); });
+    }
 
     if (!options.view.empty()) {
         Log::Error("--view {0}: the asset package is not available in this build yet", options.view);
@@ -83,6 +97,9 @@ int Run(const app::AppOptions& options) {
             if (window->QuitRequested()) {
                 break;
             }
+        }
+        if (engine::Application::QuitRequested()) {
+            break;
         }
         float dt = 1.0f / 60.0f;
         if (realTime) {
@@ -122,7 +139,8 @@ int Run(const app::AppOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
+    std::vector<std::string> args = engine::Application::Init(argc, argv);
     std::string error;
     auto options = app::ParseOptions(args, error);
     if (!options) {

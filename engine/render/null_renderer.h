@@ -1,7 +1,9 @@
 #pragma once
 /// `NullRenderer`: accepts every call and draws nothing. Worlds without a window (tests, headless
-/// runs with no GL) use it; its framebuffer size is still the screen size game code reads.
+/// runs with no GL) use it. Its framebuffer is the screen (`Screen::Width/Height`) unless a size
+/// is set, in which case it sets the screen to that size.
 
+#include "engine/core/screen.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -21,17 +23,19 @@ private:
 
 class NullRenderer final : public Renderer {
 public:
-    /// The default size is the portrait window's, 540 x 960.
-    explicit NullRenderer(IVec2 size = {540, 960}) : size_(size), canvas_(size) {}
+    /// Follows the screen size.
+    NullRenderer() : canvas_({Screen::Width(), Screen::Height()}) {}
+    /// Sets the screen to `size`.
+    explicit NullRenderer(IVec2 size) : canvas_(size) { SetFramebufferSize(size); }
 
     std::string Name() const override { return "Null"; }
     bool DrawsPixels() const override { return false; }
-    IVec2 FramebufferSize() const override { return size_; }
-    void SetFramebufferSize(IVec2 size) override {
-        size_ = size;
-        canvas_.SetTargetSize(size);
+    IVec2 FramebufferSize() const override { return {Screen::Width(), Screen::Height()}; }
+    void SetFramebufferSize(IVec2 size) override { Screen::SetSize(size.x, size.y); }
+    void BeginFrame() override {
+        stats_ = {};
+        canvas_.SetTargetSize(FramebufferSize());
     }
-    void BeginFrame() override { stats_ = {}; }
     void BeginCamera(const CameraView&) override {}
     void DrawMesh(const Mesh&, int, const Material&, const Mat4&) override { ++stats_.drawCalls; }
     void DrawWorldTriangles(std::span<const WorldVertex>, std::span<const std::uint32_t>, const Material&) override {
@@ -49,7 +53,6 @@ public:
     }
 
 private:
-    IVec2 size_;
     NullCanvasDrawer canvas_;
 };
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/light.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/screen.h"
 
 namespace engine {
 
-RenderSystem::RenderSystem() : renderer_(std::make_shared<NullRenderer>(IVec2(Screen::Width(), Screen::Height()))) {}
+RenderSystem::RenderSystem() : renderer_(std::make_shared<NullRenderer>()) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -30,8 +30,7 @@ RenderSystem* RenderSystem::Current() {
 }
 
 void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) {
-    renderer_ =
-        renderer ? std::move(renderer) : std::make_shared<NullRenderer>(IVec2(Screen::Width(), Screen::Height()));
+    renderer_ = renderer ? std::move(renderer) : std::make_shared<NullRenderer>();
     IVec2 size = renderer_->FramebufferSize();
     Screen::SetSize(size.x, size.y);
 }

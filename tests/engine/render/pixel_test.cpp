@@ -9,7 +9,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
