@@ -1,15 +1,18 @@
 #include <cstdlib>
 
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/core/screen.h"
+#include "engine/render/runner_body.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
@@ -105,4 +108,84 @@ TEST_F(PixelTest, KnownSceneHasTheExpectedColours) {
     Vec3 edge = cam->WorldToScreenPoint({-0.5f, 0, -0.5f});
     EXPECT_TRUE(Near(img.AtScreen(int(edge.x) + 2, int(centre.y)), 255, 0, 0));
     EXPECT_TRUE(Near(img.AtScreen(int(edge.x) - 2, int(centre.y)), Byte(0.1f), Byte(0.1f), Byte(0.3f)));
+}
+
+TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
+    AddCamera({0, 6, -6}, Color(0, 0, 0))->transform()->LookAt(Vec3(0, 0, 0));
+    auto ground = std::make_shared<Material>(ShaderKind::Unlit, Color(0.5f, 0.5f, 0.5f));
+    AddMesh("ground", Primitives::Plane(Vec2(20.0f)), ground, {0, 0, 0});
+    GameObject* ball = AddMesh("ball", Primitives::Sphere(0.3f),
+                               std::make_shared<Material>(ShaderKind::Unlit, Color::Blue()), {0, 1, 0});
+    auto* shadow = ball->AddComponent<BlobShadow>();
+    shadow->maxHeight = 3.0f;
+    shadow->opacity = 0.6f;
+    BlobShadow::SetGroundProbe([](Vec3 from, float maxDistance, Vec3& point, Vec3& normal) {
+        if (from.y < 0.0f || from.y > maxDistance) {
+            return false;
+        }
+        point = Vec3(from.x, 0.0f, from.z);
+        normal = Vec3(0, 1, 0);
+        return true;
+    });
+    // One big additive red particle hanging over the ground to the right.
+    GameObject* fx = Create("fx");
+    fx->transform()->SetPosition({2.5f, 0.5f, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
+    ps->main().startSizeMin = ps->main().startSizeMax = 1.5f;
+    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 10.0f;
+    ps->main().startColorA = ps->main().startColorB = Color(1, 0, 0, 1);
+    ps->colorOverLifetimeEnd = Color::White();
+    ps->additive = true;
+    ps->emission().rateOverTime = 0.0f;
+    ps->emission().bursts = {ParticleBurst(0.0f, 1)};
+    ps->Play();
+
+    Image img = Render();
+    BlobShadow::SetGroundProbe(nullptr);
+    Camera* cam = Camera::main();
+    // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
+    EXPECT_NEAR(shadow->LastOpacity(), 0.4f, 1e-4f);
+    Vec3 under = cam->WorldToScreenPoint({0, 0.01f, 0});
+    EXPECT_TRUE(
+        Near(img.AtScreen(int(under.x), int(under.y)), Byte(0.5f * 0.6f), Byte(0.5f * 0.6f), Byte(0.5f * 0.6f)));
+    Vec3 away = cam->WorldToScreenPoint({-3, 0, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(away.x), int(away.y)), Byte(0.5f), Byte(0.5f), Byte(0.5f)));
+    // The particle's centre: red added to the grey ground.
+    Vec3 spark = cam->WorldToScreenPoint({2.5f, 0.5f, 0});
+    Rgba8 s = img.AtScreen(int(spark.x), int(spark.y));
+    EXPECT_EQ(s.r, 255);
+    EXPECT_TRUE(Near(Rgba8{0, s.g, s.b, 255}, 0, Byte(0.5f), Byte(0.5f)));
+}
+
+TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
+    Camera* cam = AddCamera({0, 1.1f, 3.0f}, Color(0, 0, 0));
+    cam->transform()->LookAt(Vec3(0, 1.0f, 0));
+    const Color colors[4] = {Color::Red(), Color::Green(), Color::Blue(), Color(1, 1, 0)};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const Color& c : colors) {
+        mats.push_back(std::make_shared<Material>(ShaderKind::Unlit, c));
+    }
+    GameObject* runner = Create("runner");
+    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), mats);
+    Image img = Render();
+    struct Probe {
+        const char* where;
+        float x, y;
+        int slot;
+    };
+    const Probe probes[] = {{"belly", 0.0f, 1.06f, RunnerBody::kSkinSlot},
+                            {"bust", 0.062f, 1.255f, RunnerBody::kTopSlot},
+                            {"thigh", 0.1f, 0.65f, RunnerBody::kLimbSkinSlot},
+                            {"briefs", 0.0f, 0.92f, RunnerBody::kBottomSlot}};
+    for (const Probe& p : probes) {
+        // Find the front surface along -z from in front of her.
+        float z = 0.5f;
+        while (z > -0.5f && RunnerBody::Distance({p.x, p.y, z}) > 0.0f) {
+            z -= 0.002f;
+        }
+        Vec3 s = cam->WorldToScreenPoint({p.x, p.y, z});
+        const Color& c = colors[p.slot];
+        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << p.where;
+    }
 }
