@@ -63,21 +63,61 @@ void RenderQueue::CommitWorldTriangles(size_t firstVertex, size_t vertexCount, s
 
 void RenderQueue::Draw(Renderer& renderer) {
     std::vector<const Item*> opaque;
+    std::vector<const Item*> opaqueBatches;
     std::vector<const Item*> blended;
     for (const Item& it : items_) {
-        (it.material->renderMode() == RenderMode::Opaque ? opaque : blended).push_back(&it);
+        if (it.material->renderMode() != RenderMode::Opaque) {
+            blended.push_back(&it);
+        } else {
+            (it.mesh ? opaque : opaqueBatches).push_back(&it);
+        }
     }
-    // Front to back lets early depth rejection skip hidden pixels, which is most of the cost on a
-    // software rasteriser.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Item* a, const Item* b) { return a->distance < b->distance; });
+    // Opaque draws go in groups of the same mesh, sub-mesh and material, each group one instanced
+    // draw: on a software rasteriser every draw call costs tens of microseconds of driver work.
+    // Groups go front to back by their nearest member, so early depth rejection still pays.
+    struct Group {
+        const Mesh* mesh;
+        int subMesh;
+        const Material* material;
+        float nearest;
+        std::vector<Mat4> models;
+    };
+    std::vector<Group> groups;
+    {
+        std::vector<const Item*> sorted = opaque;
+        std::sort(sorted.begin(), sorted.end(), [](const Item* a, const Item* b) {
+            if (a->material != b->material) {
+                return a->material < b->material;
+            }
+            if (a->mesh != b->mesh) {
+                return a->mesh < b->mesh;
+            }
+            if (a->subMesh != b->subMesh) {
+                return a->subMesh < b->subMesh;
+            }
+            return a->distance < b->distance;
+        });
+        for (const Item* it : sorted) {
+            if (groups.empty() || groups.back().mesh != it->mesh || groups.back().subMesh != it->subMesh ||
+                groups.back().material != it->material) {
+                groups.push_back({it->mesh, it->subMesh, it->material, it->distance, {}});
+            }
+            groups.back().models.push_back(it->model);
+        }
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    }
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) {
         if (a->material->renderQueue() != b->material->renderQueue()) {
             return a->material->renderQueue() < b->material->renderQueue();
         }
         return a->distance > b->distance;
     });
-    auto draw = [&](const Item* it) {
+    for (const Group& g : groups) {
+        renderer.DrawMeshInstanced(*g.mesh, g.subMesh, *g.material, g.models);
+    }
+    blended.insert(blended.begin(), opaqueBatches.begin(), opaqueBatches.end());
+    for (const Item* it : blended) {
         if (it->mesh) {
             renderer.DrawMesh(*it->mesh, it->subMesh, *it->material, it->model);
         } else {
@@ -86,12 +126,6 @@ void RenderQueue::Draw(Renderer& renderer) {
             std::span<const std::uint32_t> i(indices_.data() + it->firstIndex, it->indexCount);
             renderer.DrawWorldTriangles(v, i, *it->material);
         }
-    };
-    for (const Item* it : opaque) {
-        draw(it);
-    }
-    for (const Item* it : blended) {
-        draw(it);
     }
 }
 

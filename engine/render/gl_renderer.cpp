@@ -48,15 +48,22 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix and its normal matrix (constant attributes for single draws).
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUV = aUV;
     vColor = aColor;
 }
@@ -114,6 +121,7 @@ struct GpuMesh {
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> life;
     size_t vertexCapacity = 0, indexCapacity = 0;
+    std::vector<std::uint32_t> indices; // as uploaded, to skip unchanged re-uploads
 };
 
 struct GpuTexture {
@@ -128,12 +136,14 @@ class GlCanvasDrawer;
 
 struct GlRenderer::Impl {
     GLuint program = 0;
-    GLint uModel = -1, uViewProj = -1, uNormalMatrix = -1, uColor = -1, uTexture = -1, uHasTexture = -1, uLit = -1,
-          uLightDirection = -1, uLightColor = -1, uAmbient = -1;
+    GLint uViewProj = -1, uColor = -1, uTexture = -1, uHasTexture = -1, uLit = -1, uLightDirection = -1,
+          uLightColor = -1, uAmbient = -1;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     IVec2 size{0, 0};
     bool followWindow = true;
     GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
+    GLuint instanceVbo = 0;
+    std::vector<float> instanceData;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     CameraView view;
@@ -141,6 +151,7 @@ struct GlRenderer::Impl {
     std::vector<GpuVertex> scratch;
     std::unique_ptr<GlCanvasDrawer> canvas;
     int errorsReported = 0;
+    GLsync previousFrame = nullptr; // fence of the frame before, for at most one frame in flight
     RenderStats* stats = nullptr;
 
     void CheckErrors(const char* where) {
@@ -195,6 +206,48 @@ struct GlRenderer::Impl {
                               reinterpret_cast<void*>(offsetof(GpuVertex, color)));
     }
 
+    // Instance attributes 4..10 read from the shared instance buffer, one set per instance.
+    void SetupInstanceLayout() const {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = 25 * sizeof(float);
+        for (int c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(c * 4 * sizeof(float)));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        for (int c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(8 + c);
+            glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>((16 + c * 3) * sizeof(float)));
+            glVertexAttribDivisor(8 + c, 1);
+        }
+    }
+
+    // Identity instance values for draws through the stream arrays (which have no instance arrays).
+    static void SetIdentityInstance() {
+        glVertexAttrib4f(4, 1, 0, 0, 0);
+        glVertexAttrib4f(5, 0, 1, 0, 0);
+        glVertexAttrib4f(6, 0, 0, 1, 0);
+        glVertexAttrib4f(7, 0, 0, 0, 1);
+        glVertexAttrib3f(8, 1, 0, 0);
+        glVertexAttrib3f(9, 0, 1, 0);
+        glVertexAttrib3f(10, 0, 0, 1);
+    }
+
+    void UploadInstances(std::span<const Mat4> models) {
+        instanceData.resize(models.size() * 25);
+        float* out = instanceData.data();
+        for (const Mat4& m : models) {
+            std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float));
+            Mat3 n = glm::transpose(glm::inverse(Mat3(m)));
+            std::memcpy(out + 16, glm::value_ptr(n), 9 * sizeof(float));
+            out += 25;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(),
+                     GL_STREAM_DRAW);
+    }
+
     GpuMesh& Upload(const Mesh& mesh) {
         GpuMesh& g = meshes[mesh.InstanceId()];
         if (g.vao && g.version == mesh.Version()) {
@@ -209,6 +262,8 @@ struct GlRenderer::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
             SetupVertexLayout();
+            SetupInstanceLayout();
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             g.life = mesh.Life();
         } else {
             glBindVertexArray(g.vao);
@@ -228,15 +283,13 @@ struct GlRenderer::Impl {
             std::memcpy(v.uv, &t, sizeof(v.uv));
             SetColorBytes(v, i < col.size() ? col[i] : Color::White());
         }
-        // Re-uploads of a mesh that changes every frame (skinned meshes) reuse the storage.
+        // Re-uploads (skinned meshes change every frame) replace the storage instead of writing
+        // into it: the previous frame may still be rasterising from the old contents, and writing
+        // in place would make the driver wait for it.
         size_t vbytes = scratch.size() * sizeof(GpuVertex);
-        if (!fresh && vbytes == g.vertexCapacity) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch.data());
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch.data(),
-                         fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-            g.vertexCapacity = vbytes;
-        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch.data(),
+                     fresh ? GL_STATIC_DRAW : GL_STREAM_DRAW);
+        g.vertexCapacity = vbytes;
         std::vector<std::uint32_t> all;
         g.subMeshes.clear();
         for (int s = 0; s < mesh.subMeshCount(); ++s) {
@@ -244,13 +297,13 @@ struct GlRenderer::Impl {
             g.subMeshes.emplace_back(all.size(), tris.size());
             all.insert(all.end(), tris.begin(), tris.end());
         }
+        // Indices of a mesh whose vertices move every frame rarely change: keep them when equal.
         size_t ibytes = all.size() * sizeof(std::uint32_t);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        if (!fresh && ibytes == g.indexCapacity) {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), all.data());
-        } else {
+        if (fresh || ibytes != g.indexCapacity || all != g.indices) {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), all.data(), GL_STATIC_DRAW);
             g.indexCapacity = ibytes;
+            g.indices = std::move(all);
         }
         g.version = mesh.Version();
         if (stats) {
@@ -422,11 +475,8 @@ public:
         glDisable(GL_SCISSOR_TEST);
         Mat4 ortho =
             glm::ortho(0.0f, static_cast<float>(impl_.size.x), 0.0f, static_cast<float>(impl_.size.y), -1.0f, 1.0f);
-        Mat4 identity(1.0f);
-        Mat3 n(1.0f);
         glUniformMatrix4fv(impl_.uViewProj, 1, GL_FALSE, glm::value_ptr(ortho));
-        glUniformMatrix4fv(impl_.uModel, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(impl_.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+        GlRenderer::Impl::SetIdentityInstance();
         glUniform4f(impl_.uColor, 1, 1, 1, 1);
         glUniform1f(impl_.uLit, 0.0f);
     }
@@ -499,9 +549,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
         return nullptr;
     }
     glUseProgram(m.program);
-    m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProj = glGetUniformLocation(m.program, "uViewProj");
-    m.uNormalMatrix = glGetUniformLocation(m.program, "uNormalMatrix");
     m.uColor = glGetUniformLocation(m.program, "uColor");
     m.uTexture = glGetUniformLocation(m.program, "uTexture");
     m.uHasTexture = glGetUniformLocation(m.program, "uHasTexture");
@@ -511,6 +559,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
     m.uAmbient = glGetUniformLocation(m.program, "uAmbient");
     glUniform1i(m.uTexture, 0);
 
+    glGenBuffers(1, &m.instanceVbo);
     glGenVertexArrays(1, &m.streamVao);
     glGenBuffers(1, &m.streamVbo);
     glGenBuffers(1, &m.streamEbo);
@@ -530,6 +579,9 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 GlRenderer::~GlRenderer() {
     Impl& m = *impl_;
     window_.MakeCurrent();
+    if (m.previousFrame) {
+        glDeleteSync(m.previousFrame);
+    }
     for (auto& [id, g] : m.meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -538,6 +590,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [id, t] : m.textures) {
         glDeleteTextures(1, &t.id);
     }
+    glDeleteBuffers(1, &m.instanceVbo);
     glDeleteVertexArrays(1, &m.streamVao);
     glDeleteBuffers(1, &m.streamVbo);
     glDeleteBuffers(1, &m.streamEbo);
@@ -586,8 +639,6 @@ void GlRenderer::BeginFrame() {
     glFrontFace(GL_CW); // the engine's front faces wind clockwise (left-handed)
     glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::BeginCamera(const CameraView& view) {
@@ -631,8 +682,13 @@ void GlRenderer::BeginCamera(const CameraView& view) {
 }
 
 void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) {
+    DrawMeshInstanced(mesh, subMesh, material, std::span<const Mat4>(&model, 1));
+}
+
+void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                                   std::span<const Mat4> models) {
     Impl& m = *impl_;
-    if (mesh.vertexCount() == 0 || subMesh < 0 || subMesh >= mesh.subMeshCount()) {
+    if (models.empty() || mesh.vertexCount() == 0 || subMesh < 0 || subMesh >= mesh.subMeshCount()) {
         return;
     }
     GpuMesh& g = m.Upload(mesh);
@@ -641,14 +697,13 @@ void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
         return;
     }
     m.ApplyMaterial(material, true);
-    glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(model));
-    Mat3 normal = glm::transpose(glm::inverse(Mat3(model)));
-    glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    m.UploadInstances(models);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(first * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(models.size()));
     ++stats_.drawCalls;
-    stats_.triangles += count / 3;
+    stats_.triangles += count / 3 * models.size();
 }
 
 void GlRenderer::DrawWorldTriangles(std::span<const WorldVertex> vertices, std::span<const std::uint32_t> indices,
@@ -670,10 +725,7 @@ void GlRenderer::DrawWorldTriangles(std::span<const WorldVertex> vertices, std::
     }
     m.ApplyMaterial(material, false);
     glDisable(GL_CULL_FACE);
-    Mat4 identity(1.0f);
-    Mat3 n(1.0f);
-    glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    Impl::SetIdentityInstance();
     m.StreamDraw(m.scratch, indices);
 }
 
@@ -702,6 +754,14 @@ void GlRenderer::EndFrame() {
     } else {
         glFlush();
     }
+    // Like a double-buffered swap chain: the GPU (the rasteriser threads) may still be drawing
+    // this frame while the next one is prepared, but not the one before it.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (m.previousFrame) {
+        glClientWaitSync(m.previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(m.previousFrame);
+    }
+    m.previousFrame = fence;
     m.CheckErrors("frame");
 }
 

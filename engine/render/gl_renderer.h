@@ -34,6 +34,8 @@ public:
     void BeginFrame() override;
     void BeginCamera(const CameraView& view) override;
     void DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) override;
+    void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                           std::span<const Mat4> models) override;
     void DrawWorldTriangles(std::span<const WorldVertex> vertices, std::span<const std::uint32_t> indices,
                             const Material& material) override;
     CanvasDrawer& BeginCanvas() override;

@@ -12,6 +12,13 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
     ++version_;
 }
 
+void Mesh::SwapVertexStreams(std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
+    vertices_.swap(positions);
+    normals_.swap(normals);
+    RecalculateBounds();
+    ++version_;
+}
+
 void Mesh::SetNormals(std::vector<Vec3> n) {
     normals_ = std::move(n);
     ++version_;

@@ -47,6 +47,9 @@ public:
     const std::vector<Color>& colors() const { return colors_; }
     void SetColors(std::vector<Color> c);
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    /// Exchanges the position and normal arrays with the given ones (for meshes rewritten every
+    /// frame, so no storage is allocated); updates the bounds and the version.
+    void SwapVertexStreams(std::vector<Vec3>& positions, std::vector<Vec3>& normals);
 
     // Sub-meshes (triangle index lists, three per triangle).
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }

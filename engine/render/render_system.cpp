@@ -54,13 +54,17 @@ void RenderSystem::RenderCameras(World& world) {
     Renderer& r = *renderer_;
     std::vector<Camera*> cameras = Camera::allCameras();
     IVec2 fb = r.FramebufferSize();
-    if (cameras.empty()) {
-        // Nothing looks at the scene: clear to black so the picture is defined.
+    if (cameras.empty() || cameras.front()->clearFlags() != CameraClearFlags::SolidColor ||
+        cameras.front()->rect() != Rect(0, 0, 1, 1)) {
+        // Nothing (or not all of the picture) is cleared by the first camera: clear to black so
+        // the picture is defined.
         CameraView blank;
         blank.viewport = Rect(0, 0, static_cast<float>(fb.x), static_cast<float>(fb.y));
         blank.background = Color::Black();
         r.BeginCamera(blank);
-        return;
+        if (cameras.empty()) {
+            return;
+        }
     }
     Light* light = Light::Active();
     // Every drawable component of an active object, found once per frame.

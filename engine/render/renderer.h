@@ -65,11 +65,20 @@ public:
     /// Resizes the framebuffer (the window did, or a screenshot wants another size).
     virtual void SetFramebufferSize(IVec2 size) = 0;
 
+    /// Starts a frame. The picture is not cleared here: cameras clear what they draw.
     virtual void BeginFrame() = 0;
     /// Starts drawing for one camera: sets the viewport, clears, and sets the view and light.
     virtual void BeginCamera(const CameraView& view) = 0;
     /// Draws one sub-mesh with a material and a model matrix (mesh space to world).
     virtual void DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) = 0;
+    /// Draws the same sub-mesh and material at several places in one go (a backend without
+    /// instancing draws them one by one).
+    virtual void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                                   std::span<const Mat4> models) {
+        for (const Mat4& m : models) {
+            DrawMesh(mesh, subMesh, material, m);
+        }
+    }
     /// Draws world-space triangles (three indices each) with a material (its colour and texture
     /// multiply the vertex colours; unlit).
     virtual void DrawWorldTriangles(std::span<const WorldVertex> vertices, std::span<const std::uint32_t> indices,

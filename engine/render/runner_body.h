@@ -29,8 +29,8 @@ class SkinnedMeshRenderer;
 
 struct RunnerBodyOptions {
     /// Edge length of the sampling grid in model units: smaller is smoother and heavier
-    /// (0.016 gives about 9 000 vertices).
-    float cellSize = 0.016f;
+    /// (0.02 gives about 5 400 vertices and 10 800 triangles; 0.016 about 8 400 and 16 800).
+    float cellSize = 0.02f;
 };
 
 /// The skeleton: bone names, parents (-1 for the root) and rest positions in model space.

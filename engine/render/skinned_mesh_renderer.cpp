@@ -116,8 +116,11 @@ void SkinnedMeshRenderer::Deform() {
         lastDeformFrame_ = frame;
         return;
     }
-    std::vector<Vec3> positions(morphedPositions_.size());
-    std::vector<Vec3> normals(morphedPositions_.size());
+    // Reuse the last frame's storage: the mesh hands its arrays back and takes them again below.
+    std::vector<Vec3> positions = std::move(scratchPositions_);
+    std::vector<Vec3> normals = std::move(scratchNormals_);
+    positions.resize(morphedPositions_.size());
+    normals.resize(morphedPositions_.size());
     if (skinned) {
         const auto& weights = m.boneWeights();
         const size_t nb = matrices.size();
@@ -151,8 +154,9 @@ void SkinnedMeshRenderer::Deform() {
             normals[i] = glm::normalize(nm * morphedNormals_[i]);
         }
     }
-    deformed_->SetVertices(std::move(positions));
-    deformed_->SetNormals(std::move(normals));
+    deformed_->SwapVertexStreams(positions, normals);
+    scratchPositions_ = std::move(positions);
+    scratchNormals_ = std::move(normals);
     lastMatrices_ = std::move(matrices);
     deformedValid_ = true;
     lastDeformFrame_ = frame;

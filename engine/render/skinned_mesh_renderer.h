@@ -67,6 +67,7 @@ private:
     std::shared_ptr<Mesh> deformed_; // world space, drawn
     std::vector<Vec3> morphedPositions_;
     std::vector<Vec3> morphedNormals_;
+    std::vector<Vec3> scratchPositions_, scratchNormals_;
     std::vector<Mat4> lastMatrices_;
     const Mesh* morphedFrom_ = nullptr;
     std::uint64_t morphedVersion_ = 0;
