@@ -77,7 +77,42 @@ void ResumeOrDrop(std::coroutine_handle<> h, PromiseBase* p) {
 TaskScheduler& TaskScheduler::Current() { return World::Current().GetOrAddSystem<TaskScheduler>(); }
 
 void TaskScheduler::AddTimed(Clock clock, double due, Wait w) {
-    (clock == Clock::Scaled ? scaled_ : unscaled_).push(Timed{due, seq_++, std::move(w)});
+    auto& heap = clock == Clock::Scaled ? scaled_ : unscaled_;
+    heap.push_back(Timed{due, seq_++, std::move(w)});
+    std::push_heap(heap.begin(), heap.end(), Later{});
+}
+
+void TaskScheduler::DrainTimed(std::vector<Timed>& heap, double now, std::uint64_t passStart) {
+    constexpr double kEps = 1e-6;
+    std::vector<Timed> due;
+    // Cancelled waits end now wherever they are in the heap (rare: only then is it rebuilt).
+    bool anyCancelled = false;
+    for (auto& t : heap) {
+        anyCancelled |= t.seq < passStart && t.w.token.IsCancellationRequested();
+    }
+    if (anyCancelled) {
+        auto mid = std::partition(heap.begin(), heap.end(), [&](const Timed& t) {
+            return !(t.seq < passStart && t.w.token.IsCancellationRequested());
+        });
+        due.insert(due.end(), std::make_move_iterator(mid), std::make_move_iterator(heap.end()));
+        heap.erase(mid, heap.end());
+        std::make_heap(heap.begin(), heap.end(), Later{});
+    }
+    // Then the due ones, earliest first; waits added during this pass wait for the next frame.
+    std::vector<Timed> later;
+    while (!heap.empty() && heap.front().due <= now + kEps) {
+        std::pop_heap(heap.begin(), heap.end(), Later{});
+        Timed t = std::move(heap.back());
+        heap.pop_back();
+        (t.seq < passStart ? due : later).push_back(std::move(t));
+    }
+    for (auto& t : later) {
+        heap.push_back(std::move(t));
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+    for (auto& d : due) {
+        Run(d.w, d.due > now + kEps);
+    }
 }
 
 void TaskScheduler::AddFrame(int frame, Wait w) { frames_.push_back(FrameWait{frame, seq_++, std::move(w)}); }
@@ -119,34 +154,9 @@ void TaskScheduler::OnTiming(World& world) {
     }
     const TimeState& t = world.Clock();
     const std::uint64_t passStart = seq_;
-    constexpr double kEps = 1e-6;
 
-    // Waits whose token was cancelled end now, wherever they are queued; everything else resumes
-    // when due. Each resumption can add waits; those carry a sequence number >= passStart and wait
-    // for the next frame.
-    auto drainTimed = [&](std::priority_queue<Timed, std::vector<Timed>, Later>& q, double now) {
-        std::vector<Timed> keep;
-        std::vector<Timed> due;
-        while (!q.empty()) {
-            Timed top = q.top();
-            q.pop();
-            if (top.seq >= passStart) {
-                keep.push_back(std::move(top));
-            } else if (top.due <= now + kEps || CheckCancel(top.w)) {
-                due.push_back(std::move(top));
-            } else {
-                keep.push_back(std::move(top));
-            }
-        }
-        for (auto& k : keep) {
-            q.push(std::move(k));
-        }
-        for (auto& d : due) {
-            Run(d.w, d.due > now + kEps);
-        }
-    };
-    drainTimed(scaled_, t.time);
-    drainTimed(unscaled_, t.unscaledTime);
+    DrainTimed(scaled_, t.time, passStart);
+    DrainTimed(unscaled_, t.unscaledTime, passStart);
 
     if (!frames_.empty()) {
         std::vector<FrameWait> due;
@@ -204,14 +214,14 @@ void TaskScheduler::OnShutdown(World&) {
     // Free every suspended frame without resuming it. Owners are about to go, so nothing may run.
     shutdown_ = true;
     std::vector<detail::PromiseBase*> all;
-    while (!scaled_.empty()) {
-        all.push_back(scaled_.top().w.promise);
-        scaled_.pop();
+    for (auto& t : scaled_) {
+        all.push_back(t.w.promise);
     }
-    while (!unscaled_.empty()) {
-        all.push_back(unscaled_.top().w.promise);
-        unscaled_.pop();
+    for (auto& t : unscaled_) {
+        all.push_back(t.w.promise);
     }
+    scaled_.clear();
+    unscaled_.clear();
     for (auto& f : frames_) {
         all.push_back(f.w.promise);
     }

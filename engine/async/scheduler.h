@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "engine/async/cancellation.h"
@@ -77,8 +76,11 @@ private:
     void Run(Wait& w, bool canceled);
     bool CheckCancel(Wait& w);
 
-    std::priority_queue<Timed, std::vector<Timed>, Later> scaled_;
-    std::priority_queue<Timed, std::vector<Timed>, Later> unscaled_;
+    // Binary heaps (std::push_heap with Later): the earliest wait is at the front, and the vector
+    // can still be scanned for cancelled tokens.
+    void DrainTimed(std::vector<Timed>& heap, double now, std::uint64_t passStart);
+    std::vector<Timed> scaled_;
+    std::vector<Timed> unscaled_;
     std::vector<FrameWait> frames_;
     std::vector<PredicateWait> predicates_;
     std::vector<SignalWait> signals_;

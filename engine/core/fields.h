@@ -187,7 +187,7 @@ Component* FindComponentOn(GameObject& node);
 template <class T>
 const RefTypeInfo& RefTypeOf() {
     if constexpr (std::is_same_v<T, GameObject>) {
-        static const RefTypeInfo info{&typeid(GameObject), true, nullptr};
+        static const RefTypeInfo info{&typeid(T), true, nullptr}; // T is GameObject (kept dependent)
         return info;
     } else {
         static const RefTypeInfo info{&typeid(T), false, &FindComponentOn<T>};

@@ -61,11 +61,16 @@ void World::Frame(float dt) {
     t.time += t.deltaTime;
     ++t.frameCount;
 
-    // Copy the system list: a system may install another while running.
-    auto systems = orderedSystems_;
+    // Each phase walks a snapshot of the system list (a system may install another while
+    // running); a system created during one phase takes part from the next phase on. The
+    // snapshot vector is a member so the copies do not allocate once it has grown.
+    auto snapshot = [this]() -> const std::vector<WorldSystem*>& {
+        frameSystems_.assign(orderedSystems_.begin(), orderedSystems_.end());
+        return frameSystems_;
+    };
 
     // 1. Input.
-    for (WorldSystem* s : systems) {
+    for (WorldSystem* s : snapshot()) {
         s->OnInput(*this);
     }
 
@@ -81,7 +86,7 @@ void World::Frame(float dt) {
                 b->FixedUpdate();
             }
         }
-        for (WorldSystem* s : systems) {
+        for (WorldSystem* s : snapshot()) {
             s->OnFixedStep(*this, t.fixedDeltaTime);
         }
         t.inFixedStep = false;
@@ -97,7 +102,7 @@ void World::Frame(float dt) {
     }
 
     // 4. Timing: tasks, tweens, delayed calls.
-    for (WorldSystem* s : systems) {
+    for (WorldSystem* s : snapshot()) {
         s->OnTiming(*this);
     }
     RunTiming();
@@ -114,7 +119,7 @@ void World::Frame(float dt) {
     FreeDestroyed();
 
     // 7. Render.
-    for (WorldSystem* s : systems) {
+    for (WorldSystem* s : snapshot()) {
         s->OnRender(*this);
     }
     g_current = outer ? outer : this;

@@ -145,6 +145,7 @@ private:
     TimeState time_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> orderedSystems_;
+    std::vector<WorldSystem*> frameSystems_;
 
     std::vector<Component*> pendingStart_;
     std::vector<Behaviour*> updateList_;

@@ -79,6 +79,8 @@ void DrawTree(Transform* t, UiDrawList& list) {
 
 UISystem& UISystem::Current() { return World::Current().GetOrAddSystem<UISystem>(); }
 
+bool UISystem::IsPointerOverGameObject() const { return static_cast<bool>(hovered_); }
+
 void UISystem::Register(Canvas* c) {
     for (auto& r : canvases_) {
         if (r.Get() == c) {

@@ -31,7 +31,7 @@ public:
     /// The topmost raycast target under a screen point, or null.
     Graphic* Raycast(Vec2 screenPoint) const;
     /// Whether the primary pointer is over a raycast target.
-    bool IsPointerOverGameObject() const { return static_cast<bool>(hovered_); }
+    bool IsPointerOverGameObject() const;
     /// The drawing of the last frame (all canvases, in order).
     const UiDrawList& DrawList() const { return drawList_; }
     /// Builds the drawing now (the renderer calls it; tests may too).

@@ -4,10 +4,12 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/tween/transform_tweens.h"
 #include "engine/ui/rect_transform.h"
 
 ENGINE_REGISTER_COMPONENT(MoveInScreen);
 ENGINE_REGISTER_COMPONENT(AutoRotate);
+ENGINE_REGISTER_COMPONENT(DoScale);
 
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
@@ -71,4 +73,19 @@ void AutoRotate::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     engine::Field(v, "axis", axis);
     engine::Field(v, "angle", angle);
+}
+
+void DoScale::Start() {
+    engine::Tween t = engine::DoScale(transform(), scale, time);
+    if (loop) {
+        t.SetLoops(loopCount, engine::LoopType::Yoyo);
+    }
+}
+
+void DoScale::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    engine::Field(v, "scale", scale);
+    engine::Field(v, "time", time);
+    engine::Field(v, "loop", loop);
+    engine::Field(v, "loopCount", loopCount);
 }

@@ -49,3 +49,17 @@ class AutoRotate : public engine::Behaviour {
     void Update() override;
     void VisitFields(engine::FieldVisitor& v) override;
 };
+
+/// Pulses the object's scale to `scale` over `time` seconds with the default ease; with `loop`
+/// it goes back and forth `loopCount` times (-1: for ever).
+class DoScale : public engine::Behaviour {
+    ENGINE_COMPONENT(DoScale)
+
+    float scale = 1.2f;
+    float time = 0.5f;
+    bool loop = true;
+    int loopCount = -1;
+
+    void Start() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};

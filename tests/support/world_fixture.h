@@ -1,6 +1,10 @@
 #pragma once
-// A fresh world per test: fixed 60 fps clock, captured log, and (once the modules that provide
-// them are linked) the null renderer, scripted input and a temporary persistent folder.
+// A fresh world per test: fixed 60 fps clock, scripted input (the input system's default source),
+// a captured log, no renderer (nothing draws unless a test installs one), and a temporary
+// persistent data folder that is removed afterwards.
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +13,25 @@
 
 namespace testing_support {
 
+/// A folder of its own for one test, removed when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 class WorldFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
+
+    WorldFixture();
+    ~WorldFixture() override;
 
     /// Runs `frames` frames of 1/60 s.
     void Step(int frames = 1) { world.Step(frames, kFrame); }
@@ -25,6 +45,7 @@ protected:
     }
 
     engine::LogCapture log;
+    TempFolder dataFolder;
     engine::World world;
 };
 

@@ -56,4 +56,17 @@ TEST_F(WidgetsTest, AutoRotateTurnsAngleDegreesPerFrame) {
     EXPECT_NEAR(go->transform()->EulerAngles().y, 90.0f, 1e-2f);
 }
 
+TEST_F(WidgetsTest, DoScaleWithoutLoopScalesOnceAndStays) {
+    GameObject* once = Create("once");
+    auto* d = once->AddComponent<DoScale>();
+    d->loop = false;
+    GameObject* pulse = Create("pulse");
+    pulse->AddComponent<DoScale>();
+    StepSeconds(0.6f);
+    EXPECT_NEAR(once->transform()->LocalScale().x, 1.2f, 1e-4f);
+    StepSeconds(0.45f); // the looping one is on its way back
+    EXPECT_NEAR(once->transform()->LocalScale().x, 1.2f, 1e-4f);
+    EXPECT_LT(pulse->transform()->LocalScale().x, 1.1f);
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+/// Axes along or about which a rigid body may not move (bit flags, combine with |).
+
+#include <cstdint>
+
+namespace engine {
+
+enum class RigidbodyConstraints : int {
+    None = 0,
+    FreezePositionX = 1 << 1,
+    FreezePositionY = 1 << 2,
+    FreezePositionZ = 1 << 3,
+    FreezeRotationX = 1 << 4,
+    FreezeRotationY = 1 << 5,
+    FreezeRotationZ = 1 << 6,
+    FreezePosition = (1 << 1) | (1 << 2) | (1 << 3),
+    FreezeRotation = (1 << 4) | (1 << 5) | (1 << 6),
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+}
+/// True when every bit of `flag` is set in `value`.
+constexpr bool HasConstraint(RigidbodyConstraints value, RigidbodyConstraints flag) {
+    return (static_cast<int>(value) & static_cast<int>(flag)) == static_cast<int>(flag);
+}
+
+} // namespace engine

@@ -1,0 +1,182 @@
+#include "game/data/player_data_ctr.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "game/sdk/sdk_ctr.h"
+#include "engine/platform/settings.h"
+#include "framework/utils/io_util.h"
+
+using TorvaneFramework::Runtime::Utils::DecodeError;
+using TorvaneFramework::Runtime::Utils::IOUtil;
+
+namespace {
+constexpr int kDefaultSkin = 1001;
+}
+
+void PlayerDataCtr::Init() {
+    SingletonController<PlayerDataCtr>::Init();
+    file = (std::filesystem::path(engine::Application::PersistentDataPath()) / "d.dat").string();
+    key_ = engine::Settings::GetString("save_key");
+    try {
+        TorvaneFramework::Runtime::Utils::ValidateKeyString(key_);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("PlayerDataCtr: setting save_key: ") + e.what());
+    }
+}
+
+void PlayerDataCtr::Load(const std::function<void()>& callback) {
+    std::optional<::PlayerData> loaded;
+    try {
+        loaded = IOUtil::DeserializeObjectFromFile<::PlayerData>(file, key_);
+    } catch (const DecodeError& e) {
+        // Keep the unreadable file (it may only need the right key) and let the game run on.
+        const std::string aside = file + ".corrupt";
+        if (std::rename(file.c_str(), aside.c_str()) != 0) {
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot keep the unreadable progress file aside as " + aside);
+        }
+        engine::Log::Error("PlayerDataCtr: progress file unreadable, kept as {0}; starting a new record: {1}", aside,
+                           e.what());
+        loaded.reset();
+    }
+    if (loaded) {
+        data_ = std::make_unique<::PlayerData>(std::move(*loaded));
+        // A list can be null only in a file written by something else; an empty list keeps the
+        // matching and the events working.
+        if (!data_->Skins) {
+            data_->Skins.emplace();
+        }
+        if (!data_->ChallengeLevels) {
+            data_->ChallengeLevels.emplace();
+        }
+    } else {
+        data_ = std::make_unique<::PlayerData>();
+        OnNewData();
+    }
+    if (callback) {
+        callback();
+    }
+}
+
+void PlayerDataCtr::Save() {
+    IOUtil::SerializeObjectToFile(file, Data(), key_);
+}
+
+void PlayerDataCtr::OnNewData() {
+    ::PlayerData& d = Data();
+    d.SkinID = kDefaultSkin;
+    d.Skins.emplace();
+    d.Skins->Add(SkinData{kDefaultSkin, true});
+    d.ChallengeLevels.emplace();
+}
+
+void PlayerDataCtr::UpdateLevel() {
+    ::PlayerData& d = Data();
+    ReportLevelEnd("Common", d.LevelIndex + 1, "StageSucc");
+    if (d.LevelIndex < std::numeric_limits<std::int32_t>::max()) { // the counter only grows
+        d.LevelIndex += 1;
+    }
+    // By index: an unlock raises an event whose handlers run in the middle of this walk.
+    auto& levels = *d.ChallengeLevels;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(levels.Count()); ++i) {
+        if (!levels[i].IsUnlocked && levels[i].UnlockIndex == d.LevelIndex) {
+            levels[i].IsUnlocked = true;
+            UnlockChallengeLevel(levels[i].ID);
+        }
+    }
+    Save();
+}
+
+void PlayerDataCtr::UpdateSKin(int skin) {
+    Data().SkinID = skin;
+    onUpdateSkin.Raise(skin);
+    Save();
+}
+
+void PlayerDataCtr::UnlockSkin(int id) {
+    if (SkinData* s = FindSkin(id)) {
+        s->IsUnlocked = true;
+    }
+    onUnlockedSkin.Raise(id);
+    Save();
+}
+
+bool PlayerDataCtr::IsSkinUnlocked(int id) const {
+    const SkinData* s = FindSkin(id);
+    return s != nullptr && s->IsUnlocked;
+}
+
+void PlayerDataCtr::UnlockChallengeLevel(int id) {
+    if (ChallengeLevelData* c = FindChallengeLevel(id)) {
+        c->IsUnlocked = true;
+    }
+    Save();
+    onUnlockedChallengeLevel.Raise(id);
+}
+
+void PlayerDataCtr::PassChallengeLevel(int id) {
+    if (ChallengeLevelData* c = FindChallengeLevel(id)) {
+        c->IsPass = true;
+        onPassedChallengeLevel.Raise(id);
+    }
+}
+
+bool PlayerDataCtr::IsExitNotPassedChallengeLevel() const {
+    for (const auto& c : *Data().ChallengeLevels) {
+        if (c.IsUnlocked && !c.IsPass) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerDataCtr::IsExitLockedChallengeLevel() const {
+    for (const auto& c : *Data().ChallengeLevels) {
+        if (!c.IsUnlocked) {
+            return true;
+        }
+    }
+    return false;
+}
+
+::PlayerData& PlayerDataCtr::Data() {
+    if (!data_) {
+        throw std::logic_error("PlayerDataCtr: the progress record is used before Load");
+    }
+    return *data_;
+}
+
+SkinData* PlayerDataCtr::FindSkin(int id) const {
+    for (auto& s : *Data().Skins) {
+        if (s.ID == id) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+ChallengeLevelData* PlayerDataCtr::FindChallengeLevel(int id) const {
+    for (auto& c : *Data().ChallengeLevels) {
+        if (c.ID == id) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// The one place the level-end event leaves this service: the analytics facade, unless a test
+// installed a reporter of its own.
+void PlayerDataCtr::ReportLevelEnd(std::string_view gameMode, int level, std::string_view result) {
+    if (reporter_) {
+        reporter_(gameMode, level, result);
+        return;
+    }
+    SDKCtr::Instance().LogLevelEnd(std::string(gameMode), level, std::string(result));
+}
