@@ -1,13 +1,18 @@
 #include "app/demo_scene.h"
 
+#include "engine/anim/animator.h"
+#include "engine/anim/runner_clips.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/math/mathf.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -34,19 +39,60 @@ GameObject* AddMesh(World& world, const char* name, std::shared_ptr<Mesh> mesh, 
     return go;
 }
 
-// Walks the runner along the track and keeps the camera behind her.
+// Walks the runner along the track, lets her dance at the end under confetti, and keeps the camera
+// behind her.
 class DemoDirector : public Behaviour {
     ENGINE_COMPONENT(DemoDirector)
 public:
     Ref<Transform> runner;
     Ref<Transform> cameraNode;
-    float speed = 2.5f;
+    Ref<Animator> animator;
+    Ref<SkinnedMeshRenderer> body;
+    Ref<ParticleSystem> confetti;
+    float speed = 2.2f;
     float progress = 0.0f;
+    float danceLeft = 0.0f;
 
+    void Start() override {
+        if (Animator* a = animator.Get()) {
+            a->SetFloat("Blend", 0.1f);
+        }
+    }
     void Update() override {
-        progress = std::fmod(progress + speed * Time::DeltaTime(), 40.0f);
+        Animator* a = animator.Get();
+        if (danceLeft > 0.0f) {
+            danceLeft -= Time::DeltaTime();
+            if (danceLeft <= 0.0f) {
+                progress = 0.0f;
+                if (a) {
+                    a->Play("Move");
+                }
+            }
+            return;
+        }
+        progress += speed * Time::DeltaTime();
+        // She fills out along the way, and walks with a heavier gait.
+        float fill = math::Clamp01(progress / 30.0f);
+        if (SkinnedMeshRenderer* b = body.Get()) {
+            b->SetBlendShapeWeight(RunnerBody::kBody, 70.0f * fill);
+            b->SetBlendShapeWeight(RunnerBody::kBosom, 60.0f * fill);
+            b->SetBlendShapeWeight(RunnerBody::kBuns, 60.0f * fill);
+        }
+        if (a) {
+            a->SetFloat("Blend", 0.1f + 0.9f * fill);
+        }
+        if (progress >= 36.0f) {
+            danceLeft = 3.5f;
+            if (a) {
+                a->Play("Dance");
+            }
+            if (ParticleSystem* c = confetti.Get()) {
+                c->Play();
+            }
+        }
         if (Transform* r = runner.Get()) {
-            r->SetPosition({std::sin(progress * 0.4f) * 0.8f, 0.0f, progress});
+            r->SetPosition({std::sin(progress * 0.35f) * 0.8f, 0.0f, progress});
+            r->SetRotation(math::Euler(0.0f, std::cos(progress * 0.35f) * 0.8f * 0.35f * math::kRad2Deg * 0.5f, 0.0f));
         }
     }
     void LateUpdate() override {
@@ -81,7 +127,7 @@ void BuildDemoScene(World& world) {
     auto runnerMat = std::make_shared<Material>(ShaderKind::Lit, Color(1.0f, 0.80f, 0.68f));
 
     AddMesh(world, "Water", Primitives::Plane(Vec2(200.0f, 200.0f)), waterMat, {0, -1.5f, 40});
-    auto segment = Primitives::RoundedBox(Vec3(4.0f, 0.5f, 9.8f), 0.15f, 3);
+    auto segment = Primitives::RoundedBox(Vec3(4.0f, 0.5f, 9.8f), 0.15f, 2);
     auto rail = Primitives::Box(Vec3(0.25f, 0.3f, 9.8f));
     for (int i = 0; i < 6; ++i) {
         float z = static_cast<float>(i) * 10.0f + 4.0f;
@@ -89,8 +135,8 @@ void BuildDemoScene(World& world) {
         AddMesh(world, "Rail", rail, edgeMat, {-2.1f, 0.1f, z});
         AddMesh(world, "Rail", rail, edgeMat, {2.1f, 0.1f, z});
     }
-    auto pickup = Primitives::Sphere(0.3f, 16, 12);
-    auto block = Primitives::RoundedBox(Vec3(1.0f, 0.8f, 0.6f), 0.12f, 3);
+    auto pickup = Primitives::Sphere(0.3f, 12, 9);
+    auto block = Primitives::RoundedBox(Vec3(1.0f, 0.8f, 0.6f), 0.12f, 2);
     for (int i = 0; i < 10; ++i) {
         float z = 6.0f + static_cast<float>(i) * 4.0f;
         AddMesh(world, "Pickup", pickup, propMat, {(i % 3 - 1) * 1.2f, 0.5f, z});
@@ -100,16 +146,34 @@ void BuildDemoScene(World& world) {
     }
 
     GameObject* runner = world.CreateGameObject("Runner");
+    runner->SetTag("Player");
     auto underwear = std::make_shared<Material>(ShaderKind::Lit, Color(0.95f, 0.35f, 0.55f));
     auto* body =
         RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {runnerMat, underwear, runnerMat, underwear});
-    if (const char* w = std::getenv("SR_DEMO_SHAPES")) {
-        float a = 0, b = 0, c = 0;
-        std::sscanf(w, "%f,%f,%f", &a, &b, &c);
-        body->SetBlendShapeWeight(0, a);
-        body->SetBlendShapeWeight(1, b);
-        body->SetBlendShapeWeight(2, c);
-    }
+    auto* animator = runner->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(RunnerClips::LocomotionController());
+    runner->AddComponent<BlobShadow>()->size = 0.7f;
+
+    GameObject* fx = world.CreateGameObject("Confetti");
+    fx->transform()->SetPosition({0.0f, 0.2f, 39.0f});
+    fx->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f}); // the cone points up
+    auto* confetti = fx->AddComponent<ParticleSystem>();
+    confetti->main().playOnAwake = false;
+    confetti->main().loop = false;
+    confetti->main().duration = 2.0f;
+    confetti->main().startSpeedMin = 4.0f;
+    confetti->main().startSpeedMax = 7.0f;
+    confetti->main().startLifetimeMin = 1.5f;
+    confetti->main().startLifetimeMax = 2.5f;
+    confetti->main().startSizeMin = 0.08f;
+    confetti->main().startSizeMax = 0.16f;
+    confetti->main().startColorA = Color(1.0f, 0.4f, 0.6f);
+    confetti->main().startColorB = Color(0.4f, 0.8f, 1.0f);
+    confetti->main().gravityModifier = 0.5f;
+    confetti->shape().angle = 35.0f;
+    confetti->emission().rateOverTime = 60.0f;
+    confetti->emission().bursts = {ParticleBurst(0.0f, 80)};
+    confetti->Stop(true, ParticleStopBehavior::StopEmittingAndClear); // it played on awake
 
     GameObject* cam = world.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -121,6 +185,12 @@ void BuildDemoScene(World& world) {
     auto* d = director->AddComponent<DemoDirector>();
     d->runner = runner->transform();
     d->cameraNode = cam->transform();
+    d->animator = animator;
+    d->body = body;
+    d->confetti = confetti;
+    if (const char* at = std::getenv("SR_DEMO_PROGRESS")) {
+        d->progress = static_cast<float>(std::atof(at));
+    }
 
     // A canvas with a caption, drawn by the UI module through the renderer's 2D drawer.
     GameObject* canvasGo = world.GetScene().CreateGameObjectWith<RectTransform>("Canvas");
@@ -146,7 +216,7 @@ void BuildDemoScene(World& world) {
             Rect bar((static_cast<float>(size.x) - w) * 0.5f, static_cast<float>(size.y) * 0.92f, w, h);
             drawer.DrawRect(Rect(bar.x - 3, bar.y - 3, bar.width + 6, bar.height + 6), Color(0.2f, 0.2f, 0.3f, 0.6f));
             CanvasQuad q = CanvasQuad::FromRect(bar, Color(1.0f, 0.45f, 0.6f));
-            drawer.DrawFilledQuad(q, nullptr, FillMethod::Horizontal, 0, d->progress / 40.0f);
+            drawer.DrawFilledQuad(q, nullptr, FillMethod::Horizontal, 0, math::Clamp01(d->progress / 36.0f));
         },
         director);
 }

@@ -219,6 +219,8 @@ void ParticleSystem::Simulate(float dt) {
         dt = -delayLeft_;
         delayLeft_ = 0.0f;
     }
+    // Bursts may have been edited since Play.
+    burstDone_.resize(emission_.bursts.size(), false);
     float duration = std::max(main_.duration, 1e-3f);
     float remaining = dt;
     while (remaining > 0.0f && emitting_) {
