@@ -132,7 +132,9 @@ void BuildDemoScene(World& world) {
     auto rail = Primitives::Box(Vec3(0.25f, 0.3f, 9.8f));
     for (int i = 0; i < 6; ++i) {
         float z = static_cast<float>(i) * 10.0f + 4.0f;
-        AddMesh(world, "Track", segment, trackMat, {0, -0.25f, z})->AddComponent<BoxCollider>()->SetSize({4.0f, 0.5f, 9.8f});
+        AddMesh(world, "Track", segment, trackMat, {0, -0.25f, z})
+            ->AddComponent<BoxCollider>()
+            ->SetSize({4.0f, 0.5f, 9.8f});
         AddMesh(world, "Rail", rail, edgeMat, {-2.1f, 0.1f, z});
         AddMesh(world, "Rail", rail, edgeMat, {2.1f, 0.1f, z});
     }

@@ -16,9 +16,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
-#include "engine/platform/application.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/platform/application.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
@@ -74,17 +74,18 @@ int Run(const app::AppOptions& options) {
     engine::RenderSystem::Install(world, renderer);
     InstallUiDrawing(world);
     // Blob shadows find the ground with a physics ray straight down (triggers ignored).
-    engine::BlobShadow::SetGroundProbe([](engine::Vec3 origin, float maxDistance, engine::Vec3& point,
-                                          engine::Vec3& normal) {
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(origin, engine::Vec3(0, -1, 0), maxDistance, engine::Physics::kDefaultRaycastLayers,
-                                      hit, engine::QueryTriggerInteraction::Ignore)) {
-            return false;
-        }
-        point = hit.point;
-        normal = hit.normal;
-        return true;
-    });
+    engine::BlobShadow::SetGroundProbe(
+        [](engine::Vec3 origin, float maxDistance, engine::Vec3& point, engine::Vec3& normal) {
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(origin, engine::Vec3(0, -1, 0), maxDistance,
+                                          engine::Physics::kDefaultRaycastLayers, hit,
+                                          engine::QueryTriggerInteraction::Ignore)) {
+                return false;
+            }
+            point = hit.point;
+            normal = hit.normal;
+            return true;
+        });
     if (window) {
         // Pointer and touch events go to the input module; quit and resize are the window's.
         auto sdlInput = std::make_shared<engine::SdlInput>();
