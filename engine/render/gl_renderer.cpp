@@ -126,7 +126,6 @@ struct GpuMesh {
 
 struct GpuTexture {
     GLuint id = 0;
-    std::uint64_t version = 0;
     std::shared_ptr<LifeToken> life;
 };
 
@@ -314,17 +313,15 @@ struct GlRenderer::Impl {
 
     GLuint TextureId(const Texture& tex) {
         GpuTexture& g = textures[tex.InstanceId()];
-        if (g.id && g.version == tex.Version()) {
-            return g.id;
+        if (g.id) {
+            return g.id; // textures do not change once made
         }
-        if (!g.id) {
-            glGenTextures(1, &g.id);
-            g.life = tex.Life();
-        }
+        glGenTextures(1, &g.id);
+        g.life = tex.Life();
         glBindTexture(GL_TEXTURE_2D, g.id);
-        int w = tex.width();
-        int h = tex.height();
-        auto px = tex.Pixels();
+        int w = tex.Width();
+        int h = tex.Height();
+        const auto& px = tex.Pixels();
         // CPU rows run from the top; GL's first row is texture coordinate v = 0, the bottom.
         std::vector<std::uint8_t> flipped(px.size());
         size_t row = static_cast<size_t>(w) * 4;
@@ -339,13 +336,10 @@ struct GlRenderer::Impl {
             const std::uint8_t white[4] = {255, 255, 255, 255};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         }
-        GLint filter = tex.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint wrap = tex.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        g.version = tex.Version();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (stats) {
             ++stats->textureUploads;
         }

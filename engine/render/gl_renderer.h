@@ -4,7 +4,7 @@
 /// `FramebufferSize()` pixels and, when it has a window that is shown, blits that to the window
 /// at the end of each frame. Screenshots read the engine's framebuffer, so their size does not
 /// depend on the window. Meshes and textures are uploaded on first use and refreshed when their
-/// `Version()` changes; GPU copies of freed assets are released a frame later.
+/// `Version()` changes (textures never change); GPU copies of freed assets are released a frame later.
 
 #include <memory>
 #include <string>
