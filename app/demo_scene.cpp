@@ -49,6 +49,7 @@ public:
     Ref<Transform> cameraNode;
     Ref<Animator> animator;
     Ref<SkinnedMeshRenderer> body;
+    Ref<SkinnedMeshRenderer> hair; // its shape 0 follows the body's Body
     Ref<ParticleSystem> confetti;
     float speed = 2.2f;
     float progress = 0.0f;
@@ -79,6 +80,9 @@ public:
             b->SetBlendShapeWeight(RunnerBody::kBosom, 60.0f * fill);
             b->SetBlendShapeWeight(RunnerBody::kBuns, 60.0f * fill);
         }
+        if (SkinnedMeshRenderer* h = hair.Get()) {
+            h->SetBlendShapeWeight(0, 70.0f * fill);
+        }
         if (a) {
             a->SetFloat("Blend", 0.1f + 0.9f * fill);
         }
@@ -101,12 +105,6 @@ public:
         Transform* c = cameraNode.Get();
         if (r && c) {
             Vec3 target = r->Position();
-            if (std::getenv("SR_DEMO_CLOSE")) {
-                float a = std::atof(std::getenv("SR_DEMO_CLOSE")) * math::kDeg2Rad;
-                c->SetPosition(target + Vec3(std::sin(a) * 2.6f, 1.1f, -std::cos(a) * 2.6f));
-                c->LookAt(target + Vec3(0.0f, 0.95f, 0.0f));
-                return;
-            }
             c->SetPosition(target + Vec3(0.0f, 3.4f, -5.2f));
             c->LookAt(target + Vec3(0.0f, 0.9f, 2.0f));
         }
@@ -153,6 +151,8 @@ void BuildDemoScene(World& world) {
     auto underwear = std::make_shared<Material>(ShaderKind::Lit, Color(0.95f, 0.35f, 0.55f));
     auto* body =
         RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {runnerMat, underwear, runnerMat, underwear});
+    auto hairMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.45f, 0.25f, 0.15f));
+    auto* hair = RunnerBody::AddPiece(*runner, "Hair", RunnerBody::BuildPiece(RunnerPiece::Hair), hairMat);
     auto* animator = runner->AddComponent<Animator>();
     animator->SetRuntimeAnimatorController(RunnerClips::LocomotionController());
     runner->AddComponent<BlobShadow>()->size = 0.7f;
@@ -190,10 +190,8 @@ void BuildDemoScene(World& world) {
     d->cameraNode = cam->transform();
     d->animator = animator;
     d->body = body;
+    d->hair = hair;
     d->confetti = confetti;
-    if (const char* at = std::getenv("SR_DEMO_PROGRESS")) {
-        d->progress = static_cast<float>(std::atof(at));
-    }
 
     // A canvas with a caption, drawn by the UI module through the renderer's 2D drawer.
     GameObject* canvasGo = world.GetScene().CreateGameObjectWith<RectTransform>("Canvas");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -123,7 +124,8 @@ struct Part {
 // The body at given shape weights (each 0..1): buns, bosom, body.
 class BodyModel {
 public:
-    explicit BodyModel(Vec3 shapes) {
+    /// `withArms` false leaves the arms and hands out (to measure the trunk and legs).
+    explicit BodyModel(Vec3 shapes, bool withArms = true) {
         float buns = shapes.x, bosom = shapes.y, body = shapes.z;
         float torso = 1.0f + 0.42f * body;
         float waist = 1.0f + 0.65f * body;
@@ -169,6 +171,11 @@ public:
             cone({0.30f * s, 1.13f, -0.015f}, 0.035f * limb, {0.395f * s, 0.905f, 0.0f}, 0.026f * limb, arm + 1, 0.03f);
             cone({0.40f * s, 0.895f, 0.0f}, 0.03f, {0.435f * s, 0.81f, 0.005f}, 0.028f, arm + 2, 0.02f);
         }
+        if (!withArms) {
+            parts_.erase(std::remove_if(parts_.begin(), parts_.end(),
+                                        [](const Part& p) { return p.bone >= kLeftUpperArm && p.bone <= kRightHand; }),
+                         parts_.end());
+        }
     }
 
     float Eval(Vec3 p) const {
@@ -198,23 +205,32 @@ private:
     std::vector<Part> parts_;
 };
 
-// Moves `p` onto the zero set of `model`, along its normal `n` where the new surface lies across
-// that line, and along the new surface's gradient where it does not (a growing torso swallowing
-// the inner side of an arm). Returns the new point.
-Vec3 MoveOntoSurface(const BodyModel& model, Vec3 p, Vec3 n) {
+using Sdf = std::function<float(Vec3)>;
+
+Vec3 Gradient(const Sdf& f, Vec3 p) {
+    const float e = 0.0008f;
+    return Vec3(f(p + Vec3(e, 0, 0)) - f(p - Vec3(e, 0, 0)), f(p + Vec3(0, e, 0)) - f(p - Vec3(0, e, 0)),
+                f(p + Vec3(0, 0, e)) - f(p - Vec3(0, 0, e))) /
+           (2.0f * e);
+}
+
+// Moves `p` onto the zero set of `f`, along its normal `n` where the new surface lies across that
+// line, and along the new surface's gradient where it does not (a growing torso swallowing the
+// inner side of an arm). Returns the new point.
+Vec3 MoveOntoSurface(const Sdf& f, Vec3 p, Vec3 n) {
     Vec3 q = p;
     bool alongNormal = true;
     for (int it = 0; it < 12; ++it) {
-        float f = model.Eval(q);
-        if (std::fabs(f) < 1e-6f) {
+        float v = f(q);
+        if (std::fabs(v) < 1e-6f) {
             break;
         }
-        Vec3 g = model.Gradient(q);
+        Vec3 g = Gradient(f, q);
         float slope = glm::dot(g, n);
         if (alongNormal && slope < 0.3f) {
             alongNormal = false;
         }
-        Vec3 step = alongNormal ? n * (f / slope) : g * (f / std::max(glm::dot(g, g), 1e-6f));
+        Vec3 step = alongNormal ? n * (v / slope) : g * (v / std::max(glm::dot(g, g), 1e-6f));
         float len = glm::length(step);
         if (len > 0.04f) {
             step *= 0.04f / len;
@@ -226,31 +242,16 @@ Vec3 MoveOntoSurface(const BodyModel& model, Vec3 p, Vec3 n) {
     return len > 0.15f ? p + d * (0.15f / len) : q;
 }
 
-} // namespace
+struct Surface {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+};
 
-int RunnerRig::IndexOf(std::string_view name) const {
-    for (size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-const RunnerRig& RunnerBody::Rig() {
-    static const RunnerRig rig = MakeRig();
-    return rig;
-}
-
-float RunnerBody::Distance(Vec3 p, Vec3 shapes) {
-    return BodyModel(shapes).Eval(p);
-}
-
-std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
-    const BodyModel base(Vec3(0.0f));
-    const float h = std::clamp(options.cellSize, 0.004f, 0.1f);
-    const Vec3 lo(-0.56f, -0.03f, -0.26f);
-    const Vec3 hi(0.56f, 1.80f, 0.26f);
+// Surface nets over the box [lo, hi] with cells of `h`: one vertex per cell the surface crosses
+// (at the mean of its edge crossings, then pulled onto the surface), one quad per crossed grid
+// edge. Triangles face along the distance gradient.
+Surface Extract(const Sdf& sdf, Vec3 lo, Vec3 hi, float h) {
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x) / h));
     const int ny = static_cast<int>(std::ceil((hi.y - lo.y) / h));
     const int nz = static_cast<int>(std::ceil((hi.z - lo.z) / h));
@@ -262,13 +263,12 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
     for (int k = 0; k <= nz; ++k) {
         for (int j = 0; j <= ny; ++j) {
             for (int i = 0; i <= nx; ++i) {
-                f[pidx(i, j, k)] = base.Eval(pos(i, j, k));
+                f[pidx(i, j, k)] = sdf(pos(i, j, k));
             }
         }
     }
-
-    // Surface nets: one vertex per cell the surface crosses, at the mean of its edge crossings.
-    std::vector<Vec3> vertices;
+    Surface out;
+    std::vector<Vec3>& vertices = out.vertices;
     std::vector<int> cellVertex(static_cast<size_t>(nx) * ny * nz, -1);
     static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
@@ -304,30 +304,26 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
             }
         }
     }
-
-    // Pull every vertex onto the surface and take the normal from the distance gradient.
-    std::vector<Vec3> normals(vertices.size());
+    out.normals.resize(vertices.size());
     for (size_t v = 0; v < vertices.size(); ++v) {
         Vec3 p = vertices[v];
         for (int it = 0; it < 3; ++it) {
-            Vec3 g = base.Gradient(p);
+            Vec3 g = Gradient(sdf, p);
             float gg = glm::dot(g, g);
             if (gg < 1e-8f) {
                 break;
             }
-            Vec3 step = g * (base.Eval(p) / gg);
+            Vec3 step = g * (sdf(p) / gg);
             if (glm::length(step) > h) {
                 step = glm::normalize(step) * h;
             }
             p -= step;
         }
         vertices[v] = p;
-        Vec3 g = base.Gradient(p);
-        normals[v] = glm::length(g) > 1e-8f ? glm::normalize(g) : Vec3(0, 1, 0);
+        Vec3 g = Gradient(sdf, p);
+        out.normals[v] = glm::length(g) > 1e-8f ? glm::normalize(g) : Vec3(0, 1, 0);
     }
-
-    // One quad per grid edge the surface crosses, joining the four cells around it.
-    std::vector<std::array<std::uint32_t, 3>> triangles;
+    const auto& normals = out.normals;
     auto emit = [&](int a, int b, int c, int d) {
         if (a < 0 || b < 0 || c < 0 || d < 0) {
             return;
@@ -348,7 +344,7 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
             if (glm::dot(face, normals[t[0]] + normals[t[1]] + normals[t[2]]) < 0.0f) {
                 std::swap(t[1], t[2]);
             }
-            triangles.push_back(t);
+            out.triangles.push_back(t);
         }
     };
     auto cell = [&](int i, int j, int k) {
@@ -373,13 +369,16 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
             }
         }
     }
+    return out;
+}
 
-    // Skin weights: each part pulls its bone's weight with a falloff over the distance to its own
-    // surface, so joints blend over a few centimetres.
-    const auto& parts = base.Parts();
-    const float sigma = 0.015f;
+// Skin weights: each body part pulls its bone's weight with a falloff over the distance to its own
+// surface, so joints blend over a few centimetres. Fills the strongest bone of each vertex.
+std::vector<BoneWeight> SkinWeights(const BodyModel& body, const std::vector<Vec3>& vertices, float sigma,
+                                    std::vector<int>& dominant) {
+    const auto& parts = body.Parts();
     std::vector<BoneWeight> weights(vertices.size());
-    std::vector<int> dominant(vertices.size(), kHips);
+    dominant.assign(vertices.size(), kHips);
     for (size_t v = 0; v < vertices.size(); ++v) {
         std::array<float, kBoneCount> w{};
         for (const Part& part : parts) {
@@ -402,16 +401,98 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
             weights[v].weight[static_cast<size_t>(k)] = wk;
             total += wk;
         }
+        if (total <= 0.0f) {
+            weights[v] = BoneWeight{};
+            weights[v].weight[0] = 1.0f;
+            continue;
+        }
         for (float& wk : weights[v].weight) {
             wk /= total;
         }
         dominant[v] = order[0];
     }
+    return weights;
+}
+
+// Offsets that move the surface's vertices onto the surface of `changed`.
+void ShapeDeltas(const Sdf& changed, const Surface& s, std::vector<Vec3>& dPos, std::vector<Vec3>& dNrm) {
+    dPos.assign(s.vertices.size(), Vec3(0.0f));
+    dNrm.assign(s.vertices.size(), Vec3(0.0f));
+    for (size_t v = 0; v < s.vertices.size(); ++v) {
+        if (std::fabs(changed(s.vertices[v])) < 1e-5f) {
+            continue; // untouched by this shape
+        }
+        Vec3 moved = MoveOntoSurface(changed, s.vertices[v], s.normals[v]);
+        dPos[v] = moved - s.vertices[v];
+        Vec3 g = Gradient(changed, moved);
+        if (glm::length(g) > 1e-8f) {
+            dNrm[v] = glm::normalize(g) - s.normals[v];
+        }
+    }
+}
+
+std::vector<Mat4> Bindposes() {
+    std::vector<Mat4> bindposes;
+    for (const auto& b : RunnerBody::Rig().bones) {
+        bindposes.push_back(glm::inverse(math::TRS(b.position, Quat(1, 0, 0, 0), Vec3(1.0f))));
+    }
+    return bindposes;
+}
+
+std::vector<Vec2> CylinderUVs(const std::vector<Vec3>& vertices) {
+    std::vector<Vec2> uvs(vertices.size());
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const Vec3& p = vertices[v];
+        uvs[v] = {std::atan2(p.x, p.z) / (2.0f * 3.14159265f) + 0.5f, p.y / 1.8f};
+    }
+    return uvs;
+}
+
+// Hair at shape `body`: a cap over the head with the face left free, and a ponytail.
+float HairDistance(Vec3 p, float body) {
+    float grow = 1.0f + 0.06f * body;
+    float cap = Ellipsoid(p, Vec3(0, 1.636f, 0.0f), Vec3(0.094f, 0.114f, 0.106f) * grow);
+    // Leave the face free: cut away the front below the hairline, and the back below the nape.
+    float face = std::max(-(p.z - 0.015f), p.y - 1.675f); // negative in front of the face
+    cap = std::max(cap, -face);
+    cap = std::max(cap, 1.565f - p.y);
+    float tail = RoundCone(p, Vec3(0, 1.67f, -0.095f * grow), Vec3(0, 1.43f, -0.14f * grow), 0.032f, 0.014f);
+    return SMin(cap, tail, 0.03f);
+}
+
+} // namespace
+
+int RunnerRig::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (bones[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const RunnerRig& RunnerBody::Rig() {
+    static const RunnerRig rig = MakeRig();
+    return rig;
+}
+
+float RunnerBody::Distance(Vec3 p, Vec3 shapes) {
+    return BodyModel(shapes).Eval(p);
+}
+
+std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
+    const BodyModel base(Vec3(0.0f));
+    const float h = std::clamp(options.cellSize, 0.004f, 0.1f);
+    Surface surf =
+        Extract([&](Vec3 p) { return base.Eval(p); }, Vec3(-0.56f, -0.03f, -0.26f), Vec3(0.56f, 1.80f, 0.26f), h);
+    std::vector<int> dominant;
+    std::vector<BoneWeight> weights = SkinWeights(base, surf.vertices, 0.015f, dominant);
 
     // Material slots by region of the rest pose.
+    const auto& parts = base.Parts();
     std::vector<std::uint32_t> slots[4];
-    for (const auto& t : triangles) {
-        Vec3 c = (vertices[t[0]] + vertices[t[1]] + vertices[t[2]]) / 3.0f;
+    for (const auto& t : surf.triangles) {
+        Vec3 c = (surf.vertices[t[0]] + surf.vertices[t[1]] + surf.vertices[t[2]]) / 3.0f;
         float nearest = 1e9f;
         const Part* near = nullptr;
         for (const Part& part : parts) {
@@ -434,52 +515,84 @@ std::shared_ptr<Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
         slots[slot].insert(slots[slot].end(), t.begin(), t.end());
     }
 
-    // Blend shapes: move each vertex along its normal onto the surface of the changed body.
-    auto shapeDeltas = [&](Vec3 shapes, std::vector<Vec3>& dPos, std::vector<Vec3>& dNrm) {
-        BodyModel model(shapes);
-        dPos.assign(vertices.size(), Vec3(0.0f));
-        dNrm.assign(vertices.size(), Vec3(0.0f));
-        for (size_t v = 0; v < vertices.size(); ++v) {
-            if (std::fabs(model.Eval(vertices[v])) < 1e-5f) {
-                continue; // untouched by this shape
-            }
-            Vec3 moved = MoveOntoSurface(model, vertices[v], normals[v]);
-            dPos[v] = moved - vertices[v];
-            Vec3 g = model.Gradient(moved);
-            if (glm::length(g) > 1e-8f) {
-                dNrm[v] = glm::normalize(g) - normals[v];
-            }
-        }
-    };
-
     auto mesh = std::make_shared<Mesh>();
     mesh->SetName("RunnerBody");
-    std::vector<Vec2> uvs(vertices.size());
-    for (size_t v = 0; v < vertices.size(); ++v) {
-        const Vec3& p = vertices[v];
-        uvs[v] = {std::atan2(p.x, p.z) / (2.0f * 3.14159265f) + 0.5f, p.y / 1.8f};
-    }
-    mesh->SetVertices(vertices);
-    mesh->SetNormals(normals);
-    mesh->SetUV(std::move(uvs));
+    mesh->SetVertices(surf.vertices);
+    mesh->SetNormals(surf.normals);
+    mesh->SetUV(CylinderUVs(surf.vertices));
     for (int s = 0; s < 4; ++s) {
         mesh->SetTriangles(std::move(slots[s]), s);
     }
     mesh->SetBoneWeights(std::move(weights));
-    std::vector<Mat4> bindposes;
-    for (const auto& b : Rig().bones) {
-        bindposes.push_back(glm::inverse(math::TRS(b.position, Quat(1, 0, 0, 0), Vec3(1.0f))));
-    }
-    mesh->SetBindposes(std::move(bindposes));
+    mesh->SetBindposes(Bindposes());
+    // Blend shapes: each vertex moved onto the surface of the changed body.
     const char* names[3] = {"Buns", "Bosom", "Body"};
     for (int s = 0; s < 3; ++s) {
-        std::vector<Vec3> dp, dn;
         Vec3 shapes(0.0f);
         shapes[s] = 1.0f;
-        shapeDeltas(shapes, dp, dn);
+        BodyModel changed(shapes);
+        std::vector<Vec3> dp, dn;
+        ShapeDeltas([&](Vec3 p) { return changed.Eval(p); }, surf, dp, dn);
         mesh->AddBlendShape(names[s], std::move(dp), std::move(dn));
     }
     return mesh;
+}
+
+std::shared_ptr<Mesh> RunnerBody::BuildPiece(RunnerPiece piece, const RunnerBodyOptions& options) {
+    const BodyModel base(Vec3(0.0f));
+    // Pieces are thin: sample them finer than the body.
+    const float h = std::clamp(std::min(options.cellSize, 0.012f), 0.004f, 0.1f);
+    Surface surf;
+    std::vector<std::pair<std::string, Sdf>> shapes;
+    auto mesh = std::make_shared<Mesh>();
+    switch (piece) {
+    case RunnerPiece::Hair:
+        mesh->SetName("RunnerHair");
+        surf = Extract([](Vec3 p) { return HairDistance(p, 0.0f); }, Vec3(-0.14f, 1.38f, -0.22f),
+                       Vec3(0.14f, 1.80f, 0.14f), h);
+        shapes.emplace_back("Body", [](Vec3 p) { return HairDistance(p, 1.0f); });
+        break;
+    }
+    std::vector<int> dominant;
+    std::vector<BoneWeight> weights = SkinWeights(base, surf.vertices, 0.015f, dominant);
+    std::vector<std::uint32_t> tris;
+    for (const auto& t : surf.triangles) {
+        tris.insert(tris.end(), t.begin(), t.end());
+    }
+    mesh->SetVertices(surf.vertices);
+    mesh->SetNormals(surf.normals);
+    mesh->SetUV(CylinderUVs(surf.vertices));
+    mesh->SetTriangles(std::move(tris), 0);
+    mesh->SetBoneWeights(std::move(weights));
+    mesh->SetBindposes(Bindposes());
+    for (auto& [name, sdf] : shapes) {
+        std::vector<Vec3> dp, dn;
+        ShapeDeltas(sdf, surf, dp, dn);
+        mesh->AddBlendShape(name, std::move(dp), std::move(dn));
+    }
+    return mesh;
+}
+
+SkinnedMeshRenderer* RunnerBody::AddPiece(GameObject& root, const char* name, std::shared_ptr<Mesh> mesh,
+                                          std::shared_ptr<Material> material) {
+    const RunnerRig& rig = Rig();
+    std::vector<Ref<Transform>> bones;
+    for (const auto& b : rig.bones) {
+        // The figure's bones by their path from the root.
+        std::string path;
+        for (int i = rig.IndexOf(b.name); i >= 0; i = rig.bones[static_cast<size_t>(i)].parent) {
+            path = path.empty() ? rig.bones[static_cast<size_t>(i)].name
+                                : rig.bones[static_cast<size_t>(i)].name + "/" + path;
+        }
+        bones.emplace_back(root.transform()->Find(path));
+    }
+    GameObject* go = root.GetScene()->CreateGameObject(name, root.transform());
+    auto* smr = go->AddComponent<SkinnedMeshRenderer>();
+    smr->SetSharedMesh(std::move(mesh));
+    smr->SetRootBone(bones[0].Get());
+    smr->SetBones(std::move(bones));
+    smr->SetSharedMaterials({std::move(material)});
+    return smr;
 }
 
 SkinnedMeshRenderer* RunnerBody::CreateFigure(GameObject& root, std::shared_ptr<Mesh> mesh,

@@ -27,6 +27,13 @@ class Material;
 class Mesh;
 class SkinnedMeshRenderer;
 
+/// Outfit pieces made for the figure (skinned to the same rig).
+enum class RunnerPiece {
+    /// A cap of hair leaving the face free, with a ponytail. Blend shape 0 follows the body's
+    /// "Body" (index 2).
+    Hair,
+};
+
 struct RunnerBodyOptions {
     /// Edge length of the sampling grid in model units: smaller is smoother and heavier
     /// (0.02 gives about 5 400 vertices and 10 800 triangles; 0.016 about 8 400 and 16 800).
@@ -69,6 +76,15 @@ public:
     /// Works for live objects and prefab templates alike. Returns the renderer.
     static SkinnedMeshRenderer* CreateFigure(GameObject& root, std::shared_ptr<Mesh> mesh,
                                              std::vector<std::shared_ptr<Material>> materials);
+
+    /// Builds an outfit piece: a skinned mesh on the figure's rig (one sub-mesh) whose own blend
+    /// shapes follow the body's as listed for each piece, so the piece keeps fitting when the body
+    /// changes. Pieces are sampled at a cell of at most 0.012.
+    static std::shared_ptr<Mesh> BuildPiece(RunnerPiece piece, const RunnerBodyOptions& options = {});
+    /// Mounts a piece on a figure made by CreateFigure: a child `name` of `root` with a skinned
+    /// renderer on the figure's bones. Returns the renderer.
+    static SkinnedMeshRenderer* AddPiece(GameObject& root, const char* name, std::shared_ptr<Mesh> mesh,
+                                         std::shared_ptr<Material> material);
 };
 
 } // namespace engine

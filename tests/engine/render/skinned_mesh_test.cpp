@@ -210,3 +210,44 @@ TEST(RunnerBodyTest, FigureBonesDriveTheirOwnSide) {
     EXPECT_GT(leftHand, 0.3f);
     EXPECT_LT(rightHand, 1e-4f);
 }
+
+TEST(RunnerBodyTest, HairPieceFollowsTheHeadAndTheBodyShape) {
+    World world;
+    GameObject* runner = world.CreateGameObject("Runner");
+    auto m = std::make_shared<Material>();
+    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {m, m, m, m});
+    auto hairMesh = RunnerBody::BuildPiece(RunnerPiece::Hair);
+    ASSERT_TRUE(hairMesh->Validate().empty()) << hairMesh->Validate();
+    ASSERT_EQ(hairMesh->blendShapeCount(), 1);
+    EXPECT_EQ(hairMesh->GetBlendShapeName(0), "Body");
+    // It sits on the head, clear of the face.
+    EXPECT_GT(hairMesh->bounds().min().y, 1.35f);
+    EXPECT_GT(hairMesh->bounds().max().y,
+              RunnerBody::Rig().bones[static_cast<size_t>(RunnerBody::Rig().IndexOf("Head"))].position.y + 0.15f);
+    for (const Vec3& v : hairMesh->vertices()) {
+        if (v.z > 0.05f) {
+            EXPECT_GT(v.y, 1.66f); // nothing in front of the face below the hairline
+        }
+    }
+    // Its shape grows outward with the body.
+    float out = 0.0f;
+    for (size_t i = 0; i < hairMesh->vertices().size(); ++i) {
+        out += glm::dot(hairMesh->GetBlendShape(0).deltaVertices[i], hairMesh->normals()[i]);
+    }
+    EXPECT_GT(out / static_cast<float>(hairMesh->vertexCount()), 0.002f);
+
+    auto* hair = RunnerBody::AddPiece(*runner, "Hair", hairMesh, m);
+    EXPECT_EQ(hair->bones()[static_cast<size_t>(RunnerBody::Rig().IndexOf("Head"))].Get(),
+              runner->transform()->Find("Hips/Spine/Chest/Neck/Head"));
+    Mesh before;
+    hair->BakeMesh(before);
+    runner->transform()->Find("Hips/Spine/Chest/Neck/Head")->SetLocalPosition({0, 0.1f + 0.1f, 0});
+    Mesh after;
+    hair->BakeMesh(after);
+    float maxUp = 0.0f;
+    for (int i = 0; i < after.vertexCount(); ++i) {
+        maxUp =
+            std::max(maxUp, after.vertices()[static_cast<size_t>(i)].y - before.vertices()[static_cast<size_t>(i)].y);
+    }
+    EXPECT_NEAR(maxUp, 0.1f, 1e-3f); // the cap moves with the head bone
+}
