@@ -22,8 +22,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include <cstdio>
-#include <cstdlib>
 
 namespace app {
 
