@@ -30,6 +30,7 @@ struct NodeCurves {
     std::vector<Keyframe<Vec3>> eulerAngles; ///< degrees; used instead of `rotation` when present
     std::vector<Keyframe<Vec3>> scale;
 
+    /// Which properties this node's curves key.
     bool HasPosition() const { return !position.empty(); }
     bool HasRotation() const { return !rotation.empty() || !eulerAngles.empty(); }
     bool HasScale() const { return !scale.empty(); }
@@ -42,6 +43,7 @@ struct AnimationEvent {
     MethodArg parameter;
 };
 
+/// A clip: curves of named nodes and events (see the top of this file).
 class AnimationClip : public Asset {
 public:
     AnimationClip() = default;
@@ -60,10 +62,12 @@ public:
     void SetRotationCurve(std::string_view path, std::vector<Keyframe<Quat>> keys);
     void SetEulerCurve(std::string_view path, std::vector<Keyframe<Vec3>> keysInDegrees);
     void SetScaleCurve(std::string_view path, std::vector<Keyframe<Vec3>> keys);
+    /// Every node's curves, in the order first set.
     const std::vector<NodeCurves>& curves() const { return curves_; }
     /// The curves of `path`, or null.
     const NodeCurves* FindCurves(std::string_view path) const;
 
+    /// Adds an event (kept sorted by time).
     void AddEvent(AnimationEvent e);
     /// Events sorted by time.
     const std::vector<AnimationEvent>& events() const { return events_; }

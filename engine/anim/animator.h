@@ -40,6 +40,7 @@ struct AnimatorStateInfo {
     /// The state's speed times its speed parameter.
     float speed = 1.0f;
     bool loop = false;
+    /// Whether the state has this name; `valid()` is false for "no state".
     bool IsName(std::string_view n) const { return name == n; }
     bool valid() const { return !name.empty(); }
 };
@@ -50,14 +51,17 @@ struct AnimatorClipInfo {
     float weight = 0.0f;
 };
 
+/// Which clock advances an animator: scaled game time, or real time unaffected by the time scale.
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 2 };
 
+/// The animator component (see the top of this file).
 class Animator : public Behaviour {
     ENGINE_COMPONENT(Animator)
 
     Animator();
     ~Animator() override;
 
+    /// The controller run (null: the animator does nothing).
     const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
     /// Sets the controller: parameters return to their defaults and the default state plays next.
     void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> c);
@@ -80,6 +84,7 @@ class Animator : public Behaviour {
     void ResetTrigger(std::string_view name);
     /// Whether a trigger is set and not yet consumed.
     bool IsTriggerSet(std::string_view name) const;
+    /// Whether the controller has a parameter of this name.
     bool HasParameter(std::string_view name) const;
 
     /// Switches to `stateName` at once (no cross-fade) at `normalizedTime`, cancelling any
@@ -87,6 +92,7 @@ class Animator : public Behaviour {
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
     /// Starts a cross-fade of `seconds` to `stateName` from the current pose.
     void CrossFade(std::string_view stateName, float seconds, int layer = -1, float normalizedTime = 0.0f);
+    /// Whether the controller has a state of this name.
     bool HasState(int layer, std::string_view stateName) const;
 
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
@@ -94,6 +100,7 @@ class Animator : public Behaviour {
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0) const;
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer = 0) const;
     std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer = 0) const;
+    /// Whether a cross-fade is in progress.
     bool IsInTransition(int /*layer*/ = 0) const { return transitioning_; }
 
     /// Advances by `deltaTime` seconds (before `speed()`): what the frame does for every animator.

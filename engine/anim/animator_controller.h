@@ -15,8 +15,10 @@ namespace engine {
 
 class AnimationClip;
 
+/// The kind of a parameter (numbered like the editor's).
 enum class AnimatorParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
+/// A parameter with its default value (the one of its kind counts).
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Float;
@@ -35,12 +37,14 @@ enum class AnimatorConditionMode {
     NotEqual = 7, ///< int different from the threshold
 };
 
+/// One test on a parameter.
 struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0.0f;
 };
 
+/// A way out of a state (or of any state).
 struct AnimatorTransition {
     /// Name of the state to go to.
     std::string destination;
@@ -64,6 +68,7 @@ struct BlendChild {
     float threshold = 0.0f;
 };
 
+/// A state: what it plays and where it can go.
 struct AnimatorState {
     std::string name;
     /// The clip played (plain states).
@@ -76,9 +81,11 @@ struct AnimatorState {
     std::string speedParameter;
     std::vector<AnimatorTransition> transitions;
 
+    /// True for a 1D blend state.
     bool IsBlendTree() const { return !blendChildren.empty(); }
 };
 
+/// The state machine asset (see the top of this file).
 class AnimatorController : public Asset {
 public:
     AnimatorController() = default;
@@ -91,6 +98,7 @@ public:
         p.type = type;
         AddParameter(std::move(p));
     }
+    /// The parameters in the order added.
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     /// Index of the named parameter, -1 when there is none.
     int FindParameter(std::string_view name) const;
@@ -100,6 +108,7 @@ public:
     AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip> clip = nullptr);
     /// Adds a 1D blend state driven by the float parameter `parameter`.
     AnimatorState& AddBlendState(std::string name, std::string parameter, std::vector<BlendChild> children);
+    /// The states in the order added.
     std::vector<AnimatorState>& states() { return states_; }
     const std::vector<AnimatorState>& states() const { return states_; }
     /// Index of the named state, -1 when there is none.
@@ -110,8 +119,10 @@ public:
     AnimatorTransition& AddTransition(std::string_view from, AnimatorTransition t);
     /// Adds a transition from any state; checked before the current state's own transitions.
     AnimatorTransition& AddAnyStateTransition(AnimatorTransition t);
+    /// Transitions from any state, in the order added.
     const std::vector<AnimatorTransition>& anyStateTransitions() const { return anyState_; }
 
+    /// The state entered first.
     const std::string& defaultState() const { return defaultState_; }
     void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
 

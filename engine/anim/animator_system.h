@@ -12,14 +12,17 @@ namespace engine {
 
 class Animator;
 
+/// Advances the world's animators (see the top of this file).
 class AnimatorSystem final : public WorldSystem {
 public:
     /// After the task scheduler and tweens (their orders are below 100).
     int Order() const override { return 100; }
     void OnTiming(World& world) override;
 
+    /// Registers / unregisters an animator (done by its OnEnable / OnDisable).
     void Add(Animator* a);
     void Remove(Animator* a);
+    /// Number of registered animators.
     size_t Count() const { return animators_.size(); }
 
 private:

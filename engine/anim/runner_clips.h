@@ -16,18 +16,22 @@ namespace engine {
 class AnimationClip;
 class AnimatorController;
 
+/// Clip and controller makers for the runner figure.
 class RunnerClips {
 public:
     /// Bone path from the figure root, e.g. Path("LeftLowerLeg") = "Hips/LeftUpperLeg/LeftLowerLeg".
     static std::string Path(const std::string& bone);
 
+    /// A slow, looping breathing sway.
     static std::shared_ptr<AnimationClip> Idle();
     /// `weight` 0 (slim) to 1 (full): stride, arm swing and bounce.
     static std::shared_ptr<AnimationClip> Walk(float weight = 0.0f);
+    /// A looping run, the dance (arms up, hips swaying) and a swim stroke (body tipped forward).
     static std::shared_ptr<AnimationClip> Run();
     static std::shared_ptr<AnimationClip> Dance();
     static std::shared_ptr<AnimationClip> Swim();
 
+    /// The controller described at the top of this file.
     static std::shared_ptr<AnimatorController> LocomotionController();
 };
 

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+/// The spline path component (see the top of this file).
 class SplinePath : public Behaviour {
     ENGINE_COMPONENT(SplinePath)
 
@@ -19,6 +20,7 @@ class SplinePath : public Behaviour {
     void SetPoints(std::vector<Vec3> localPoints);
     /// Takes the points from the local positions of the object's children, in child order.
     void SetPointsFromChildren();
+    /// Number of control points.
     int PointCount() const { return static_cast<int>(points_.size()); }
     /// A closed path runs from the last point back to the first.
     bool closed() const { return closed_; }

@@ -13,8 +13,10 @@ namespace engine {
 
 class SplinePath;
 
+/// What a follower does at the end of an open path.
 enum class SplineEndBehaviour { Stop = 0, Loop = 1, PingPong = 2 };
 
+/// The follower component (see the top of this file).
 class SplinePathFollower : public Behaviour {
     ENGINE_COMPONENT(SplinePathFollower)
 
@@ -33,6 +35,8 @@ class SplinePathFollower : public Behaviour {
     /// Moving along a spline now.
     bool IsFollowing() const { return following_ && spline_; }
 
+    /// Template settings: speed (world units per second), facing the way of travel, end behaviour,
+    /// and whether SetSpline starts at the point nearest to the object.
     float speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }
     bool followRotation() const { return followRotation_; }

@@ -16,12 +16,14 @@
 
 namespace engine {
 
+/// The blob shadow component (see the top of this file).
 class BlobShadow : public Component, public Drawable {
     ENGINE_COMPONENT(BlobShadow)
 
     /// Finds the ground below `origin` within `maxDistance`: fills the hit point and surface
     /// normal and returns true, or returns false when there is none.
     using GroundProbe = std::function<bool(Vec3 origin, float maxDistance, Vec3& point, Vec3& normal)>;
+    /// Installs the probe every blob shadow uses (null: none).
     static void SetGroundProbe(GroundProbe probe);
 
     BlobShadow();

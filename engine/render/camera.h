@@ -23,9 +23,11 @@ enum class CameraClearFlags {
 struct Ray {
     Vec3 origin{0.0f};
     Vec3 direction{0, 0, 1};
+    /// The point `distance` along the ray.
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+/// The camera component (see the top of this file).
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera)
 
@@ -38,15 +40,18 @@ class Camera : public Behaviour {
     /// Vertical field of view in degrees (perspective).
     float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    /// Near and far clipping distances (world units in front of the camera).
     float nearClipPlane() const { return near_; }
     void SetNearClipPlane(float d) { near_ = d; }
     float farClipPlane() const { return far_; }
     void SetFarClipPlane(float d) { far_ = d; }
+    /// Orthographic instead of perspective projection.
     bool orthographic() const { return orthographic_; }
     void SetOrthographic(bool v) { orthographic_ = v; }
     /// Half the view height in world units (orthographic).
     float orthographicSize() const { return orthoSize_; }
     void SetOrthographicSize(float s) { orthoSize_ = s; }
+    /// What is cleared before the camera draws, and to which colour.
     CameraClearFlags clearFlags() const { return clearFlags_; }
     void SetClearFlags(CameraClearFlags f) { clearFlags_ = f; }
     Color backgroundColor() const { return background_; }
@@ -63,6 +68,7 @@ class Camera : public Behaviour {
 
     /// The camera's viewport in screen pixels.
     Rect pixelRect() const;
+    /// Viewport size in whole pixels.
     int pixelWidth() const;
     int pixelHeight() const;
     /// Viewport width / height.
@@ -70,6 +76,7 @@ class Camera : public Behaviour {
 
     /// World to camera space (left-handed: +z forward).
     Mat4 worldToCameraMatrix() const;
+    /// Camera space to world (the inverse of worldToCameraMatrix).
     Mat4 cameraToWorldMatrix() const;
     /// Camera to OpenGL clip space.
     Mat4 projectionMatrix() const;
@@ -81,6 +88,7 @@ class Camera : public Behaviour {
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     /// Like WorldToScreenPoint with x, y normalised to the viewport ((0,0) bottom-left, (1,1) top-right).
     Vec3 WorldToViewportPoint(Vec3 world) const;
+    /// Viewport (0..1, z = distance) to world, and screen pixels to viewport and back.
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 ScreenToViewportPoint(Vec3 screen) const;
     Vec3 ViewportToScreenPoint(Vec3 viewport) const;

@@ -62,6 +62,7 @@ struct SliceBorder {
     float top = 0.0f;
 };
 
+/// The 2D drawer (see the top of this file).
 class CanvasDrawer {
 public:
     virtual ~CanvasDrawer() = default;
@@ -81,15 +82,18 @@ public:
     /// Clips everything drawn until the matching `PopClipRect` to `rect` (target pixels),
     /// intersected with the clip already in force. Pushes and pops must balance within a pass.
     void PushClipRect(const Rect& rect);
+    /// Ends the clip of the matching PushClipRect (an extra pop is ignored).
     void PopClipRect();
     /// The clip in force; the whole target when nothing is pushed.
     Rect CurrentClipRect() const;
+    /// Whether any clip is pushed.
     bool HasClip() const { return !clips_.empty(); }
 
     /// A 2D affine transform (column-major, applied as M * (x, y, 1)) that the helpers below apply
     /// to their corners before drawing; identity by default. Lets a caller draw in an element's
     /// local space (rotation, scale) and keep rectangles axis-aligned there.
     void SetTransform(const glm::mat3& m) { transform_ = m; }
+    /// Back to the identity transform; the transform in force.
     void ResetTransform() { transform_ = glm::mat3(1.0f); }
     const glm::mat3& Transform() const { return transform_; }
 

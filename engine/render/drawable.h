@@ -22,6 +22,7 @@ class Camera;
 /// The draws gathered for one camera.
 class RenderQueue {
 public:
+    /// One queued draw: a sub-mesh, or a world-triangle batch (`mesh` null).
     struct Item {
         const Mesh* mesh = nullptr; ///< null for a world-triangle batch
         int subMesh = 0;
@@ -34,6 +35,7 @@ public:
     RenderQueue(const Camera& camera, const CameraView& view, const std::array<Plane, 6>& frustum)
         : camera_(camera), view_(view), frustum_(frustum) {}
 
+    /// The camera and view being drawn for.
     const Camera& GetCamera() const { return camera_; }
     const CameraView& View() const { return view_; }
     /// Whether a world-space box can be seen by the camera.
@@ -54,6 +56,7 @@ public:
     /// Sorts (opaque front to back, then transparent and additive back to front by queue) and draws.
     void Draw(Renderer& renderer);
 
+    /// Everything queued, in the order added.
     const std::vector<Item>& Items() const { return items_; }
 
 private:
@@ -65,6 +68,7 @@ private:
     std::vector<std::uint32_t> indices_;
 };
 
+/// Implemented by components that add draws to the 3D scene.
 class Drawable {
 public:
     virtual ~Drawable() = default;

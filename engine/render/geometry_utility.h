@@ -20,9 +20,11 @@ struct Plane {
     static Plane FromNormalAndPoint(Vec3 n, Vec3 point);
     /// Signed distance of `p` (positive on the normal's side).
     float GetDistanceToPoint(Vec3 p) const { return glm::dot(normal, p) + distance; }
+    /// True when `p` is on the normal's side.
     bool GetSide(Vec3 p) const { return GetDistanceToPoint(p) > 0.0f; }
 };
 
+/// Frustum planes and box tests.
 class GeometryUtility {
 public:
     /// The six planes of the camera's view frustum in world space, normals pointing inwards, in

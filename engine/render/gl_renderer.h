@@ -15,6 +15,7 @@ namespace engine {
 
 class Window;
 
+/// The OpenGL backend (see the top of this file).
 class GlRenderer final : public Renderer {
 public:
     /// A renderer on `window`'s GL context (made current). The framebuffer follows the window's
@@ -50,6 +51,7 @@ public:
     /// Waits until the GPU has finished the frame's work (benchmarks).
     void Finish();
 
+    /// GL objects and caches (in the .cpp).
     struct Impl;
 
 private:

@@ -16,12 +16,14 @@ struct Rgba8 {
     bool operator==(const Rgba8&) const = default;
 };
 
+/// A picture read back from the renderer.
 struct Image {
     int width = 0;
     int height = 0;
     /// 4 bytes per pixel, rows from the top of the picture.
     std::vector<std::uint8_t> pixels;
 
+    /// True when the image has no pixels.
     bool Empty() const { return width <= 0 || height <= 0; }
     /// Pixel at column x and row y counted from the top; black transparent out of range.
     Rgba8 At(int x, int y) const;

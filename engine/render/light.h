@@ -8,8 +8,10 @@
 
 namespace engine {
 
+/// The kinds of light (the scene has one directional light).
 enum class LightType { Directional = 0 };
 
+/// The light component (see the top of this file).
 class Light : public Behaviour {
     ENGINE_COMPONENT(Light)
 
@@ -18,6 +20,7 @@ class Light : public Behaviour {
 
     LightType type() const { return type_; }
     void SetType(LightType t) { type_ = t; }
+    /// Colour and intensity (a multiplier of the colour).
     Color color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
     float intensity() const { return intensity_; }

@@ -33,6 +33,7 @@ enum class RenderMode {
     Additive = 2,    ///< added to what is behind, no depth writes
 };
 
+/// The material asset (see the top of this file).
 class Material : public Asset {
 public:
     /// The main colour's property name.
@@ -41,8 +42,10 @@ public:
     static constexpr const char* kMainTex = "_MainTex";
 
     Material() = default;
+    /// A material with a shader and a main colour.
     explicit Material(ShaderKind shader, const Color& color = Color::White());
 
+    /// The shading model and the render mode.
     ShaderKind shader() const { return shader_; }
     void SetShader(ShaderKind s) { shader_ = s; }
     RenderMode renderMode() const { return renderMode_; }

@@ -32,6 +32,7 @@ struct BlendShape {
     std::vector<Vec3> deltaNormals;
 };
 
+/// The mesh asset (see the top of this file).
 class Mesh : public Asset {
 public:
     Mesh() = default;
@@ -46,12 +47,14 @@ public:
     /// Optional per-vertex colours, multiplied with the material colour.
     const std::vector<Color>& colors() const { return colors_; }
     void SetColors(std::vector<Color> c);
+    /// Number of vertices.
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Exchanges the position and normal arrays with the given ones (for meshes rewritten every
     /// frame, so no storage is allocated); updates the bounds and the version.
     void SwapVertexStreams(std::vector<Vec3>& positions, std::vector<Vec3>& normals);
 
     // Sub-meshes (triangle index lists, three per triangle).
+    /// Number of sub-meshes; SetSubMeshCount adds empty ones or drops the last ones.
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     void SetSubMeshCount(int count);
     /// Sets the triangles of sub-mesh `subMesh` (growing the sub-mesh count when needed).
@@ -62,6 +65,7 @@ public:
     size_t TriangleCount() const;
 
     // Skinning.
+    /// Per-vertex bone weights (empty for a mesh that is not skinned).
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
     void SetBoneWeights(std::vector<BoneWeight> w);
     /// Inverse bind matrices: mesh space to each bone's space at bind time.
@@ -69,14 +73,17 @@ public:
     void SetBindposes(std::vector<Mat4> b);
 
     // Blend shapes, addressed by index in the order they were added.
+    /// Number of blend shapes.
     int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
     /// Adds a shape; returns its index. `deltaNormals` may be empty.
     int AddBlendShape(std::string name, std::vector<Vec3> deltaVertices, std::vector<Vec3> deltaNormals = {});
+    /// Shape `index` (must exist).
     const BlendShape& GetBlendShape(int index) const { return blendShapes_.at(static_cast<size_t>(index)); }
     /// Name of shape `index`, empty when out of range.
     std::string GetBlendShapeName(int index) const;
     /// Index of the named shape, -1 when there is none.
     int GetBlendShapeIndex(std::string_view name) const;
+    /// Removes every blend shape.
     void ClearBlendShapes();
 
     /// Axis-aligned box around the vertices (updated by SetVertices and RecalculateBounds).
@@ -89,6 +96,7 @@ public:
     /// sizes, indices out of range, bone indices out of range, blend-shape sizes).
     std::string Validate() const;
 
+    /// Counts changes (GPU copies refresh when it moves); MarkChanged after editing in place.
     std::uint64_t Version() const { return version_; }
     void MarkChanged() { ++version_; }
     /// Removes all geometry, skinning and blend shapes.

@@ -9,6 +9,7 @@ namespace engine {
 
 class Mesh;
 
+/// The mesh filter component (see the top of this file).
 class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter)
 

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+/// The mesh renderer component (see the top of this file).
 class MeshRenderer : public RendererComponent {
     ENGINE_COMPONENT(MeshRenderer)
 

@@ -11,16 +11,19 @@ namespace engine {
 /// A canvas drawer that draws nothing.
 class NullCanvasDrawer final : public CanvasDrawer {
 public:
+    /// A drawer over a target of `size` pixels.
     explicit NullCanvasDrawer(IVec2 size) : size_(size) {}
     IVec2 TargetSize() const override { return size_; }
     bool DrawsPixels() const override { return false; }
     void DrawTriangles(std::span<const CanvasVertex>, std::span<const std::uint32_t>, const Texture*) override {}
+    /// Follows a new target size.
     void SetTargetSize(IVec2 size) { size_ = size; }
 
 private:
     IVec2 size_;
 };
 
+/// The null backend (see the top of this file).
 class NullRenderer final : public Renderer {
 public:
     /// Follows the screen size.

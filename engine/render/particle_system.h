@@ -24,10 +24,14 @@ namespace engine {
 
 class Texture;
 
+/// Where particles live: in the world (left behind as the emitter moves) or in its local space.
 enum class ParticleSimulationSpace { Local = 0, World = 1 };
+/// Where particles start and which way they fly.
 enum class ParticleShapeType { Point = 0, Sphere = 1, Cone = 2 };
+/// Whether Stop keeps the live particles.
 enum class ParticleStopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
 
+/// The main settings (see the top of this file).
 struct ParticleMainModule : Serializable {
     float duration = 1.0f;
     bool loop = true;
@@ -45,6 +49,7 @@ struct ParticleMainModule : Serializable {
     void VisitFields(FieldVisitor& v) override;
 };
 
+/// A burst of `count` particles at `time` in the cycle.
 struct ParticleBurst : Serializable {
     float time = 0.0f; ///< seconds into the cycle
     int count = 10;
@@ -53,6 +58,7 @@ struct ParticleBurst : Serializable {
     void VisitFields(FieldVisitor& v) override;
 };
 
+/// How many particles are emitted.
 struct ParticleEmissionModule : Serializable {
     /// Particles per second while emitting.
     float rateOverTime = 10.0f;
@@ -60,6 +66,7 @@ struct ParticleEmissionModule : Serializable {
     void VisitFields(FieldVisitor& v) override;
 };
 
+/// The emitter's shape.
 struct ParticleShapeModule : Serializable {
     ParticleShapeType shapeType = ParticleShapeType::Cone;
     float radius = 0.1f;
@@ -78,16 +85,19 @@ struct Particle {
     float lifetime = 1.0f;
 };
 
+/// The particle system component (see the top of this file).
 class ParticleSystem : public Behaviour, public Drawable {
     ENGINE_COMPONENT(ParticleSystem)
 
     ParticleSystem();
     ~ParticleSystem() override;
 
+    /// The modules, to read and change.
     ParticleMainModule& main() { return main_; }
     const ParticleMainModule& main() const { return main_; }
     ParticleEmissionModule& emission() { return emission_; }
     ParticleShapeModule& shape() { return shape_; }
+    /// Colour and size multipliers at the end of a particle's life (1 at its start).
     Color colorOverLifetimeEnd = Color(1, 1, 1, 0);
     float sizeOverLifetimeEnd = 1.0f;
     /// Additive glow instead of alpha blending.
@@ -105,6 +115,7 @@ class ParticleSystem : public Behaviour, public Drawable {
     void Emit(int count);
     /// Playing: emitting, or particles still alive after a stop or the end of the cycle.
     bool isPlaying() const { return playing_ && (emitting_ || !particles_.empty()); }
+    /// Emitting now; stopped (nothing playing); particles alive; the live particles.
     bool isEmitting() const { return playing_ && emitting_; }
     bool isStopped() const { return !isPlaying(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }

@@ -11,6 +11,7 @@ namespace engine {
 
 class Mesh;
 
+/// Makers of the primitive meshes.
 class Primitives {
 public:
     /// An axis-aligned box of `size`.

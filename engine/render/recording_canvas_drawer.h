@@ -8,6 +8,7 @@
 
 namespace engine {
 
+/// A drawer that records (see the top of this file).
 class RecordingCanvasDrawer : public CanvasDrawer {
 public:
     /// One recorded `DrawTriangles` call with the clip in force when it was made.
@@ -19,6 +20,7 @@ public:
         Rect clip;
     };
 
+    /// A recorder over a target of `size` pixels.
     explicit RecordingCanvasDrawer(IVec2 size = {1080, 1920}) : size_(size) {}
 
     IVec2 TargetSize() const override { return size_; }
@@ -32,6 +34,7 @@ public:
                           CurrentClipRect()});
     }
 
+    /// The recorded draws, oldest first; Clear forgets them.
     const std::vector<Draw>& Draws() const { return draws_; }
     void Clear() { draws_.clear(); }
     /// Total area in pixels of the recorded triangles (a quick measure of how much was drawn).

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+/// Scene-wide render settings.
 class RenderSettings {
 public:
     /// Ambient light colour added to every lit surface (default a neutral 0.45 grey).

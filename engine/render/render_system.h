@@ -18,6 +18,7 @@
 
 namespace engine {
 
+/// The render system (see the top of this file).
 class RenderSystem final : public WorldSystem {
 public:
     /// Canvas pass orders used by the engine's modules.
@@ -40,6 +41,7 @@ public:
     void OnShutdown(World& world) override;
 
     Renderer& GetRenderer() { return *renderer_; }
+    /// The backend, shared.
     const std::shared_ptr<Renderer>& SharedRenderer() const { return renderer_; }
     /// Switches the backend (null: the null renderer).
     void SetRenderer(std::shared_ptr<Renderer> renderer);
@@ -48,6 +50,7 @@ public:
     /// the order they were added. A pass with an `owner` is dropped once the owner is destroyed.
     /// Returns an id for `RemoveCanvasPass`.
     int AddCanvasPass(int order, std::function<void(CanvasDrawer&)> draw, const Object* owner = nullptr);
+    /// Removes the pass with this id (unknown ids are ignored).
     void RemoveCanvasPass(int id);
 
     /// Whether frames are drawn at all (off: OnRender does nothing, for headless runs that need

@@ -52,6 +52,7 @@ struct RenderStats {
     int textureUploads = 0;
 };
 
+/// The backend interface (see the top of this file).
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -85,6 +86,7 @@ public:
                                     const Material& material) = 0;
     /// The 2D drawer over the whole framebuffer; valid until EndCanvas.
     virtual CanvasDrawer& BeginCanvas() = 0;
+    /// Ends the 2D drawing (flushes batched triangles).
     virtual void EndCanvas() = 0;
     /// Finishes the frame and shows it in the window (if any).
     virtual void EndFrame() = 0;
@@ -92,6 +94,7 @@ public:
     /// Reads back the last finished frame; false (and an empty image) when there are no pixels.
     virtual bool ReadPixels(Image& out) = 0;
 
+    /// Counters of the last frame.
     const RenderStats& Stats() const { return stats_; }
 
 protected:

@@ -17,6 +17,7 @@ namespace engine {
 
 class Material;
 
+/// The base of mesh renderers (see the top of this file).
 class RendererComponent : public Component, public Drawable {
 public:
     /// The material slots as assigned (shared assets).

@@ -34,6 +34,7 @@ enum class RunnerPiece {
     Hair,
 };
 
+/// Generation settings.
 struct RunnerBodyOptions {
     /// Edge length of the sampling grid in model units: smaller is smoother and heavier
     /// (0.02 gives about 5 400 vertices and 10 800 triangles; 0.016 about 8 400 and 16 800).
@@ -42,6 +43,7 @@ struct RunnerBodyOptions {
 
 /// The skeleton: bone names, parents (-1 for the root) and rest positions in model space.
 struct RunnerRig {
+    /// One bone: name, parent index (-1 for the root) and rest position in model space.
     struct Bone {
         std::string name;
         int parent;
@@ -52,6 +54,7 @@ struct RunnerRig {
     int IndexOf(std::string_view name) const;
 };
 
+/// The runner figure's makers (see the top of this file).
 class RunnerBody {
 public:
     /// Blend-shape indices.
@@ -64,6 +67,7 @@ public:
     static constexpr int kLimbSkinSlot = 2;
     static constexpr int kBottomSlot = 3;
 
+    /// The skeleton shared by the body and its pieces.
     static const RunnerRig& Rig();
     /// Builds the skinned body mesh (bone weights, bind poses for `Rig()`, the three blend shapes).
     static std::shared_ptr<Mesh> BuildMesh(const RunnerBodyOptions& options = {});

@@ -24,12 +24,14 @@ namespace engine {
 class Mesh;
 class Transform;
 
+/// The skinned mesh renderer component (see the top of this file).
 class SkinnedMeshRenderer : public RendererComponent {
     ENGINE_COMPONENT(SkinnedMeshRenderer)
 
     SkinnedMeshRenderer();
     ~SkinnedMeshRenderer() override;
 
+    /// The mesh (shared asset) deformed and drawn.
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m);
 

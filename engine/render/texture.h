@@ -14,6 +14,7 @@
 
 namespace engine {
 
+/// The texture asset (see the top of this file).
 class Texture : public Asset {
 public:
     Texture() = default;
@@ -21,6 +22,7 @@ public:
     /// Bytes of the wrong count give an empty texture.
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
 
+    /// Size in pixels.
     int Width() const { return width_; }
     int Height() const { return height_; }
     /// RGBA bytes, 4 per pixel, rows from the top.

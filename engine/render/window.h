@@ -32,6 +32,7 @@ struct WindowOptions {
     bool offscreen = false;
 };
 
+/// The game window (see the top of this file).
 class Window {
 public:
     using EventListener = std::function<void(const SDL_Event&)>;
@@ -67,6 +68,7 @@ public:
 
     /// Adds a listener for every SDL event; returns an id for `RemoveEventListener`.
     int AddEventListener(EventListener listener);
+    /// Removes the listener with this id (unknown ids are ignored).
     void RemoveEventListener(int id);
 
     /// Raised with the new drawable size when the window is resized.
