@@ -120,11 +120,24 @@ struct ClonePair {
 } // namespace
 
 void CopyFields(Serializable& from, Serializable& to, const ObjectRemap* remap) {
-    std::vector<TapeValue> tape;
+    // One tape reused for every copy (main thread only): a fresh vector per component was a
+    // large share of the allocations of instantiating a level. A copy started from inside a
+    // VisitFields (none does so today) gets a tape of its own.
+    static std::vector<TapeValue> shared;
+    static bool inUse = false;
+    std::vector<TapeValue> own;
+    std::vector<TapeValue>& tape = inUse ? own : shared;
+    bool owner = !inUse;
+    inUse = true;
+    tape.clear();
     Recorder rec(tape);
     from.VisitFields(rec);
     Player play(tape, remap);
     to.VisitFields(play);
+    tape.clear();
+    if (owner) {
+        inUse = false;
+    }
 }
 
 namespace detail {
@@ -208,6 +221,17 @@ void CopyTreeFields(const GameObject& src, GameObject& dst, const ObjectRemap& r
 }
 } // namespace
 
+namespace {
+// Objects and components of a tree: every one gets a remap entry.
+size_t CountEntries(const GameObject& go) {
+    size_t n = 1 + go.Components().size();
+    for (Transform* child : go.transform()->Children()) {
+        n += CountEntries(*child->gameObject());
+    }
+    return n;
+}
+} // namespace
+
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     World* world = World::CurrentOrNull();
     if (!world || !original.IsAlive()) {
@@ -215,6 +239,9 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     }
     Scene& scene = world->GetScene();
     ObjectRemap remap;
+    // Growing the map while copying a large tree rehashed it over and over (about a tenth of the
+    // time of a 1000-object level); one count up front is much cheaper.
+    remap.Reserve(CountEntries(original));
     bool wasBuilding = scene.building_;
     scene.building_ = true;
     GameObject* root = CloneForInstantiate(original, parent, remap);

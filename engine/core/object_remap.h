@@ -16,6 +16,8 @@ public:
         return it == map_.end() ? from : it->second;
     }
     size_t Size() const { return map_.size(); }
+    /// Makes room for `n` entries (a copy of a big tree then never rehashes).
+    void Reserve(size_t n) { map_.reserve(n); }
 
 private:
     std::unordered_map<const Object*, Object*> map_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/assets/prefab.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/assets/address_load_util.h"
 
 namespace TorvaneFramework::Runtime::UI {
 
@@ -14,12 +16,16 @@ void UIController::Register(UI* ui) {
     }
 }
 
-void UIController::Init(const std::vector<engine::GameObject*>& uiList) {
-    engine::Log::Info("UIController init");
-    onInitPre.Raise();
+void UIController::RegisterAll(const std::vector<engine::GameObject*>& uiList) {
     for (engine::GameObject* go : uiList) {
         Register(go ? go->GetComponent<UI>() : nullptr);
     }
+}
+
+void UIController::Init(const std::vector<engine::GameObject*>& uiList) {
+    engine::Log::Info("UIController init");
+    onInitPre.Raise();
+    RegisterAll(uiList);
     engine::Log::Info("ui init completed,ui count {0}", templates.size());
     onInitCompleted.Raise();
 }
@@ -142,10 +148,20 @@ void UIController::VisitFields(engine::FieldVisitor& v) {
 }
 
 engine::Task<> UIController::InitFromResources() {
-    // Registration from the built-in resource folder "UI" needs the resource loader of the asset
-    // framework; until it is linked, the folder counts as empty.
-    Init(std::vector<engine::GameObject*>{});
-    co_return;
+    engine::Log::Info("UIController init");
+    onInitPre.Raise();
+    std::vector<engine::AssetResult<engine::Prefab>> loaded =
+        co_await Utils::AddressLoadUtil::LoadAssets_Awaitable<engine::Prefab>("UI", 1);
+    std::vector<engine::GameObject*> roots;
+    for (auto& prefab : loaded) {
+        if (prefab) {
+            loadedTemplates_.push_back(prefab);
+            roots.push_back(prefab->Root());
+        }
+    }
+    RegisterAll(roots);
+    engine::Log::Info("ui init completed,ui count {0}", templates.size());
+    onInitCompleted.Raise();
 }
 
 } // namespace TorvaneFramework::Runtime::UI

@@ -7,6 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <memory>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -83,10 +85,13 @@ class UIController : public Core::Controller<UIController> {
 
 private:
     UI* GetCopy(UI& tpl, bool isShow, int millisecond);
+    void RegisterAll(const std::vector<engine::GameObject*>& uiList);
     UI* FindCached(const std::type_info& type);
     void Register(UI* ui);
     void Parent(UI& screen);
     engine::Task<> InitFromResources();
+    // Screen templates loaded from the resource folder stay loaded while they are registered.
+    std::vector<std::shared_ptr<engine::Asset>> loadedTemplates_;
 };
 
 } // namespace TorvaneFramework::Runtime::UI

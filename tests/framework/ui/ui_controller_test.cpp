@@ -1,3 +1,4 @@
+#include "engine/assets/asset_paths.h"
 #include "engine/core/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/ui/ui_controller.h"
@@ -154,6 +155,26 @@ TEST_F(UIControllerTest, DestroyAllEmptiesTheCacheAtOnceAndGetMakesAFreshCopy) {
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(second->inits, 1);
     EXPECT_EQ(log.Count("Init ui:MenuForm"), 2);
+}
+
+TEST_F(UIControllerTest, InitFromTheResourceFolderRegistersItsScreens) {
+    engine::AssetPaths::SetAssetsRoot(SR_UI_RESOURCES_DIR);
+    auto* fresh = Create("fresh")->AddComponent<UIController>();
+    fresh->canvas_defalut = canvas;
+    int completed = 0;
+    fresh->onInitCompleted.Subscribe([&] { ++completed; });
+    log.Clear();
+    fresh->Init();
+    EXPECT_EQ(completed, 0); // the list loader waits one millisecond of game time first
+    Step(2);
+    engine::AssetPaths::SetAssetsRoot("");
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(fresh->templates.size(), 2u);
+    EXPECT_EQ(log.Count("ui init completed,ui count 2"), 1);
+    MenuForm* m = fresh->Get<MenuForm>();
+    ASSERT_NE(m, nullptr);
+    Step();
+    EXPECT_TRUE(m->root->ActiveSelf());
 }
 
 TEST_F(UIControllerTest, SortByOrderIsAscending) {
