@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/fields.h"
 
 namespace engine {
 
@@ -139,3 +140,7 @@ private:
 };
 
 } // namespace engine
+
+ENGINE_ENUM_NAMES(engine::AnimatorParameterType, {"Float", 1}, {"Int", 3}, {"Bool", 4}, {"Trigger", 9});
+ENGINE_ENUM_NAMES(engine::AnimatorConditionMode, {"If", 1}, {"IfNot", 2}, {"Greater", 3}, {"Less", 4}, {"Equals", 6},
+                  {"NotEqual", 7});

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -10,11 +10,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/assets/texture.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/texture.h"
 #include "engine/render/window.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/render/material.h"
 
-#include "engine/render/texture.h"
+#include "engine/assets/texture.h"
 
 namespace engine {
 
@@ -20,11 +20,18 @@ Material::Material(ShaderKind shader, const Color& color) : shader_(shader) {
 }
 
 Color Material::GetColor(std::string_view name) const {
+    if (name == kColor) {
+        return color_;
+    }
     auto it = FindNamed(colors_, name);
     return it == colors_.end() ? Color::White() : it->second;
 }
 
 void Material::SetColor(std::string_view name, const Color& c) {
+    if (name == kColor) {
+        color_ = c;
+        return;
+    }
     auto it = FindNamed(colors_, name);
     if (it == colors_.end()) {
         colors_.emplace_back(std::string(name), c);
@@ -48,11 +55,18 @@ void Material::SetFloat(std::string_view name, float v) {
 }
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
+    if (name == kMainTex) {
+        return mainTexture_;
+    }
     auto it = FindNamed(textures_, name);
     return it == textures_.end() ? nullptr : it->second;
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    if (name == kMainTex) {
+        mainTexture_ = std::move(t);
+        return;
+    }
     auto it = FindNamed(textures_, name);
     if (it == textures_.end()) {
         textures_.emplace_back(std::string(name), std::move(t));
@@ -62,6 +76,9 @@ void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
 }
 
 bool Material::HasProperty(std::string_view name) const {
+    if (name == kColor || (name == kMainTex && mainTexture_)) {
+        return true;
+    }
     return FindNamed(colors_, name) != colors_.end() || FindNamed(floats_, name) != floats_.end() ||
            FindNamed(textures_, name) != textures_.end();
 }
@@ -73,10 +90,21 @@ std::shared_ptr<Material> Material::Clone() const {
     m->renderMode_ = renderMode_;
     m->doubleSided_ = doubleSided_;
     m->renderQueue_ = renderQueue_;
+    m->color_ = color_;
+    m->mainTexture_ = mainTexture_;
     m->colors_ = colors_;
     m->floats_ = floats_;
     m->textures_ = textures_;
     return m;
+}
+
+void Material::VisitFields(FieldVisitor& v) {
+    Field(v, "shader", shader_);
+    Field(v, "renderMode", renderMode_);
+    Field(v, "color", color_);
+    Field(v, "texture", mainTexture_);
+    Field(v, "doubleSided", doubleSided_);
+    Field(v, "renderQueue", renderQueue_);
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/fields.h"
 #include "engine/math/types.h"
 
 namespace engine {
@@ -33,8 +34,10 @@ enum class RenderMode {
     Additive = 2,    ///< added to what is behind, no depth writes
 };
 
-/// The material asset (see the top of this file).
-class Material : public Asset {
+/// The material asset (see the top of this file). Files (`.mat`) hold its fields:
+/// `{"shader": "Lit", "renderMode": "Opaque", "color": [r, g, b, a], "texture": "location",
+///   "doubleSided": false, "renderQueue": 0}`.
+class Material : public Asset, public Serializable {
 public:
     /// The main colour's property name.
     static constexpr const char* kColor = "_Color";
@@ -78,14 +81,21 @@ public:
     /// A copy with a new identity (the texture is shared). The copy is named "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
 
+    void VisitFields(FieldVisitor& v) override;
+
 private:
     ShaderKind shader_ = ShaderKind::Lit;
     RenderMode renderMode_ = RenderMode::Opaque;
     bool doubleSided_ = false;
     int renderQueue_ = 0;
-    std::vector<std::pair<std::string, Color>> colors_{{kColor, Color::White()}};
+    Color color_ = Color::White();         // "_Color"
+    std::shared_ptr<Texture> mainTexture_; // "_MainTex"
+    std::vector<std::pair<std::string, Color>> colors_;
     std::vector<std::pair<std::string, float>> floats_;
     std::vector<std::pair<std::string, std::shared_ptr<Texture>>> textures_;
 };
 
 } // namespace engine
+
+ENGINE_ENUM_NAMES(engine::ShaderKind, {"Lit", 0}, {"Unlit", 1});
+ENGINE_ENUM_NAMES(engine::RenderMode, {"Opaque", 0}, {"Transparent", 1}, {"Additive", 2});

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/render/blob_shadow.h"
@@ -13,7 +14,6 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/runner_body.h"
-#include "engine/render/texture.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
 
@@ -188,4 +188,20 @@ TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
         const Color& c = colors[p.slot];
         EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << p.where;
     }
+}
+
+TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
+    AddCamera({0, 0, -3}, Color(0, 0, 0));
+    // 2 x 2 image, rows from the top: green over blue.
+    std::vector<std::uint8_t> px = {0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    auto tex = std::make_shared<Texture>(2, 2, px);
+    auto mat = std::make_shared<Material>(ShaderKind::Unlit);
+    mat->SetMainTexture(tex);
+    AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
+    Image img = Render();
+    Camera* cam = Camera::main();
+    Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
+    Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(top.x), int(top.y)), 0, 255, 0));
+    EXPECT_TRUE(Near(img.AtScreen(int(bottom.x), int(bottom.y)), 0, 0, 255));
 }
