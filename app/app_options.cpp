@@ -20,6 +20,7 @@ std::string UsageText() {
            "  --frames N            stop after N frames (default with --screenshot: 1)\n"
            "  --size WxH            window or screenshot size in pixels (default 540x960)\n"
            "  --view LOCATION       show one prefab of the asset package with an orbiting camera\n"
+           "  --package NAME        the package --view reads (default DefaultPackage)\n"
            "  --data-dir DIR        persistent data folder\n"
            "  --assets DIR          content folder (default: assets/ next to the program, else the source tree's)\n"
            "  --set NAME=VALUE      override a setting (repeatable)\n"
@@ -78,6 +79,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.height = h;
         } else if (a == "--view") {
             if (!value(o.view)) {
+                return std::nullopt;
+            }
+        } else if (a == "--package") {
+            if (!value(o.package)) {
+                return std::nullopt;
+            }
+            if (o.package.empty() || o.package.find_first_of("/\\") != std::string::npos || o.package == "." ||
+                o.package == "..") {
+                error = "--package wants a package name (a folder of the assets root), not '" + o.package + "'";
                 return std::nullopt;
             }
         } else {

@@ -19,6 +19,8 @@ struct AppOptions {
     int height = 960;
     /// Show one prefab of the package with an orbiting camera.
     std::string view;
+    /// The package --view reads (a folder of the assets root).
+    std::string package = "DefaultPackage";
     bool help = false;
     /// The arguments as given (without the program name), for modules that read their own.
     std::vector<std::string> args;

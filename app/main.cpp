@@ -10,6 +10,8 @@
 #include "app/app_options.h"
 #include "app/demo_scene.h"
 #include "app/ui_drawing.h"
+#include "app/view_scene.h"
+#include "engine/assets/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -94,11 +96,13 @@ int Run(const app::AppOptions& options) {
     }
 
     if (!options.view.empty()) {
-        Log::Error("--view {0}: the asset package is not available in this build yet", options.view);
-        return 1;
+        if (!app::BuildViewScene(world, options.package, options.view)) {
+            return 1;
+        }
+    } else {
+        Log::Info("Shape Runner: the game is not assembled yet; running the engine demo scene (track, runner, camera)");
+        app::BuildDemoScene(world);
     }
-    Log::Info("Shape Runner: the game is not assembled yet; running the engine demo scene (track, runner, camera)");
-    app::BuildDemoScene(world);
 
     const bool realTime = window && !window->IsOffscreen();
     using Clock = std::chrono::steady_clock;
@@ -157,6 +161,7 @@ int Run(const app::AppOptions& options) {
 int main(int argc, char** argv) {
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
     std::vector<std::string> args = engine::Application::Init(argc, argv);
+    engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());
     std::string error;
     auto options = app::ParseOptions(args, error);
     if (!options) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"

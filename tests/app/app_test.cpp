@@ -111,3 +111,21 @@ TEST(AppTest, HeadlessRunStopsCleanlyAndBadOptionsFail) {
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
     std::filesystem::remove_all(dir);
 }
+
+TEST(AppTest, ViewShowsOnePrefabOfAPackageAndRefusesUnknownOnes) {
+    auto dir = TempDir();
+    std::string common = "--data-dir " + dir.string() + " --assets " + std::string(SR_TEST_DATA_DIR) +
+                         "/render --package ViewPackage --headless --frames 3";
+    RunResult r = RunApp(common + " --view CrateProp");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Viewing CrateProp: 2 renderers"), std::string::npos) << r.output;
+
+    r = RunApp(common + " --view NoSuchProp");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("NoSuchProp"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no prefab to show"), std::string::npos) << r.output;
+
+    r = RunApp("--data-dir " + dir.string() + " --package ../x --view CrateProp");
+    EXPECT_EQ(r.status, 2) << r.output;
+    std::filesystem::remove_all(dir);
+}
