@@ -1,0 +1,104 @@
+#include "app/app_options.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: shape-runner [options]\n"
+           "  --headless            run with no window (offscreen rendering for --screenshot, else none)\n"
+           "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
+           "  --frames N            stop after N frames (default with --screenshot: 1)\n"
+           "  --size WxH            window or screenshot size in pixels (default 540x960)\n"
+           "  --view LOCATION       show one prefab of the asset package with an orbiting camera\n"
+           "  --package NAME        the package --view reads (default DefaultPackage)\n"
+           "  --data-dir DIR        persistent data folder\n"
+           "  --assets DIR          content folder (default: assets/ next to the program, else the source tree's)\n"
+           "  --set NAME=VALUE      override a setting (repeatable)\n"
+           "  --help                this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    o.args = args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) {
+                return std::nullopt;
+            }
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!ParseInt(v, n) || n < 1) {
+                error = "--frames wants a whole number of at least 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--size") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            auto x = v.find('x');
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                error = "--size wants WIDTHxHEIGHT between 16 and 8192 pixels, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--view") {
+            if (!value(o.view)) {
+                return std::nullopt;
+            }
+        } else if (a == "--package") {
+            if (!value(o.package)) {
+                return std::nullopt;
+            }
+            if (o.package.empty() || o.package.find_first_of("/\\") != std::string::npos || o.package == "." ||
+                o.package == "..") {
+                error = "--package wants a package name (a folder of the assets root), not '" + o.package + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "' (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && !o.frames) {
+        o.frames = 1;
+    }
+    return o;
+}
+
+} // namespace app

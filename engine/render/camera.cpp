@@ -1,0 +1,157 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Camera);
+
+namespace {
+bool Usable(const Camera* c) {
+    return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy();
+}
+} // namespace
+
+Camera* Camera::main() {
+    World* w = World::CurrentOrNull();
+    if (!w) {
+        return nullptr;
+    }
+    Camera* first = nullptr;
+    for (auto& go : w->GetScene().Objects()) {
+        if (!go->IsAlive() || !go->ActiveInHierarchy()) {
+            continue;
+        }
+        for (Camera* c : go->GetComponents<Camera>()) {
+            if (!Usable(c)) {
+                continue;
+            }
+            if (go->CompareTag("MainCamera")) {
+                return c;
+            }
+            if (!first) {
+                first = c;
+            }
+        }
+    }
+    return first;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : FindObjectsOfType<Camera>()) {
+        if (Usable(c)) {
+            out.push_back(c);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    return out;
+}
+
+Rect Camera::pixelRect() const {
+    float w = static_cast<float>(Screen::Width());
+    float h = static_cast<float>(Screen::Height());
+    return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
+}
+
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
+
+float Camera::aspect() const {
+    Rect r = pixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Mat4 Camera::cameraToWorldMatrix() const {
+    const Transform* t = transform();
+    // Scale never affects a view.
+    return math::TRS(t->Position(), t->Rotation(), Vec3(1.0f));
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(cameraToWorldMatrix());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    if (orthographic_) {
+        float h = orthoSize_;
+        float w = h * aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, near_, far_);
+    }
+    return glm::perspectiveLH_NO(fieldOfView_ * math::kDeg2Rad, aspect(), near_, far_);
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    Vec3 local = Vec3(worldToCameraMatrix() * Vec4(world, 1.0f));
+    Vec4 clip = projectionMatrix() * Vec4(local, 1.0f);
+    float w = clip.w;
+    if (std::fabs(w) < 1e-20f) {
+        w = 1e-20f;
+    }
+    Vec2 ndc(clip.x / w, clip.y / w);
+    return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, local.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
+    Vec2 ndc(vp.x * 2.0f - 1.0f, vp.y * 2.0f - 1.0f);
+    float z = vp.z;
+    Vec3 local;
+    if (orthographic_) {
+        local = {ndc.x * orthoSize_ * aspect(), ndc.y * orthoSize_, z};
+    } else {
+        float t = std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad);
+        local = {ndc.x * z * t * aspect(), ndc.y * z * t, z};
+    }
+    return Vec3(cameraToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+    Rect r = pixelRect();
+    return {(s.x - r.x) / std::max(r.width, 1e-6f), (s.y - r.y) / std::max(r.height, 1e-6f), s.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+    Rect r = pixelRect();
+    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Ray Camera::ScreenPointToRay(Vec3 screen) const {
+    Vec3 a = ScreenToWorldPoint(Vec3(screen.x, screen.y, near_));
+    Vec3 b = ScreenToWorldPoint(Vec3(screen.x, screen.y, far_));
+    return Ray{a, glm::normalize(b - a)};
+}
+
+void Camera::VisitFields(FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    Field(v, "fieldOfView", fieldOfView_);
+    Field(v, "nearClipPlane", near_);
+    Field(v, "farClipPlane", far_);
+    Field(v, "orthographic", orthographic_);
+    Field(v, "orthographicSize", orthoSize_);
+    Field(v, "clearFlags", clearFlags_);
+    Field(v, "backgroundColor", background_);
+    Field(v, "depth", depth_);
+    Field(v, "cullingMask", cullingMask_);
+    Field(v, "rect", rect_);
+}
+
+} // namespace engine

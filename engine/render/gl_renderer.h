@@ -1,0 +1,64 @@
+#pragma once
+/// `GlRenderer`: the OpenGL 3.3 core backend (functions through libepoxy; GLSL kept portable to
+/// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + depth/stencil) of
+/// `FramebufferSize()` pixels and, when it has a window that is shown, blits that to the window
+/// at the end of each frame. Screenshots read the engine's framebuffer, so their size does not
+/// depend on the window. Meshes and textures are uploaded on first use and refreshed when their
+/// `Version()` changes (textures never change); GPU copies of freed assets are released a frame later.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Window;
+
+/// The OpenGL backend (see the top of this file).
+class GlRenderer final : public Renderer {
+public:
+    /// A renderer on `window`'s GL context (made current). The framebuffer follows the window's
+    /// drawable size unless `SetFramebufferSize` fixes another one. Null (with `error`) when the
+    /// shaders or the framebuffer cannot be made.
+    static std::shared_ptr<GlRenderer> Create(Window& window, std::string* error = nullptr);
+    ~GlRenderer() override;
+
+    std::string Name() const override { return "OpenGL"; }
+    bool DrawsPixels() const override { return true; }
+    IVec2 FramebufferSize() const override;
+    /// Fixes the framebuffer size (it no longer follows the window).
+    void SetFramebufferSize(IVec2 size) override;
+    /// Makes the framebuffer follow the window's drawable size again.
+    void FollowWindowSize();
+
+    void BeginFrame() override;
+    void BeginCamera(const CameraView& view) override;
+    void DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) override;
+    void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                           std::span<const Mat4> models) override;
+    void DrawWorldTriangles(std::span<const WorldVertex> vertices, std::span<const std::uint32_t> indices,
+                            const Material& material) override;
+    CanvasDrawer& BeginCanvas() override;
+    void EndCanvas() override;
+    void EndFrame() override;
+    bool ReadPixels(Image& out) override;
+
+    /// Whether EndFrame shows the picture in the window (off for offscreen windows and for
+    /// benchmarks that measure rendering alone).
+    bool PresentsToWindow() const { return present_; }
+    void SetPresentToWindow(bool on) { present_ = on; }
+    /// Waits until the GPU has finished the frame's work (benchmarks).
+    void Finish();
+
+    /// GL objects and caches (in the .cpp).
+    struct Impl;
+
+private:
+    explicit GlRenderer(Window& window);
+    std::unique_ptr<Impl> impl_;
+    Window& window_;
+    bool present_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/render/mesh_filter.h"
+
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MeshFilter);
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (mesh_ && owned_ != mesh_.get()) {
+        mesh_ = mesh_->Clone();
+        owned_ = mesh_.get();
+    }
+    return mesh_;
+}
+
+void MeshFilter::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    Field(v, "mesh", mesh_);
+}
+
+} // namespace engine

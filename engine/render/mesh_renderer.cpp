@@ -1,0 +1,48 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MeshRenderer);
+
+const Material& DefaultMaterial() {
+    static const Material m(ShaderKind::Lit, Color::White());
+    return m;
+}
+
+Bounds MeshRenderer::bounds() const {
+    auto* filter = gameObject()->GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) {
+        return Bounds(transform()->Position(), Vec3(0.0f));
+    }
+    return TransformBounds(filter->sharedMesh()->bounds(), transform()->LocalToWorldMatrix());
+}
+
+void MeshRenderer::CollectDraws(RenderQueue& queue) {
+    ClearVisible();
+    auto* filter = gameObject()->GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) {
+        return;
+    }
+    const Mesh& mesh = *filter->sharedMesh();
+    const Mat4& model = transform()->LocalToWorldMatrix();
+    Bounds world = TransformBounds(mesh.bounds(), model);
+    if (!queue.IsVisible(world)) {
+        return;
+    }
+    MarkVisible();
+    const auto& mats = sharedMaterials();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const Material* m = nullptr;
+        if (!mats.empty()) {
+            m = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();
+        }
+        queue.AddMesh(mesh, s, m ? *m : DefaultMaterial(), model, world.center);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/render/light.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem() : renderer_(std::make_shared<NullRenderer>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Install(World& world, std::shared_ptr<Renderer> renderer) {
+    RenderSystem& sys = world.GetOrAddSystem<RenderSystem>();
+    if (renderer) {
+        sys.SetRenderer(std::move(renderer));
+    }
+    return sys;
+}
+
+RenderSystem* RenderSystem::Current() {
+    World* w = World::CurrentOrNull();
+    return w ? w->GetSystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) {
+    renderer_ = renderer ? std::move(renderer) : std::make_shared<NullRenderer>();
+    IVec2 size = renderer_->FramebufferSize();
+    Screen::SetSize(size.x, size.y);
+}
+
+int RenderSystem::AddCanvasPass(int order, std::function<void(CanvasDrawer&)> draw, const Object* owner) {
+    int id = nextPassId_++;
+    CanvasPass p{id, order, std::move(draw), owner ? owner->Life() : nullptr, owner != nullptr};
+    // Keep the list sorted by order, stable for equal orders.
+    auto at =
+        std::upper_bound(passes_.begin(), passes_.end(), order, [](int o, const CanvasPass& q) { return o < q.order; });
+    passes_.insert(at, std::move(p));
+    return id;
+}
+
+void RenderSystem::RemoveCanvasPass(int id) {
+    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [id](const CanvasPass& p) { return p.id == id; }),
+                  passes_.end());
+}
+
+void RenderSystem::RenderCameras(World& world) {
+    Renderer& r = *renderer_;
+    std::vector<Camera*> cameras = Camera::allCameras();
+    IVec2 fb = r.FramebufferSize();
+    if (cameras.empty() || cameras.front()->clearFlags() != CameraClearFlags::SolidColor ||
+        cameras.front()->rect() != Rect(0, 0, 1, 1)) {
+        // Nothing (or not all of the picture) is cleared by the first camera: clear to black so
+        // the picture is defined.
+        CameraView blank;
+        blank.viewport = Rect(0, 0, static_cast<float>(fb.x), static_cast<float>(fb.y));
+        blank.background = Color::Black();
+        r.BeginCamera(blank);
+        if (cameras.empty()) {
+            return;
+        }
+    }
+    Light* light = Light::Active();
+    // Every drawable component of an active object, found once per frame.
+    std::vector<std::pair<Drawable*, Component*>> drawables;
+    for (auto& go : world.GetScene().Objects()) {
+        if (!go->IsAlive() || !go->ActiveInHierarchy()) {
+            continue;
+        }
+        for (auto& c : go->Components()) {
+            if (!c->IsAlive() || !c->Enabled()) {
+                continue;
+            }
+            if (auto* d = dynamic_cast<Drawable*>(c.get())) {
+                drawables.emplace_back(d, c.get());
+            }
+        }
+    }
+    for (Camera* cam : cameras) {
+        CameraView view;
+        view.view = cam->worldToCameraMatrix();
+        view.projection = cam->projectionMatrix();
+        view.position = cam->transform()->Position();
+        view.viewport = cam->pixelRect();
+        view.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
+        view.clearDepth = cam->clearFlags() != CameraClearFlags::Nothing;
+        view.background = cam->backgroundColor();
+        view.ambient = RenderSettings::ambientLight();
+        if (light) {
+            view.lightDirection = light->Direction();
+            view.lightColor = light->color();
+            view.lightIntensity = light->intensity();
+        }
+        r.BeginCamera(view);
+        RenderQueue queue(*cam, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view));
+        for (auto& [d, c] : drawables) {
+            if ((cam->cullingMask() & Layers::Bit(c->gameObject()->layer())) == 0) {
+                continue;
+            }
+            d->CollectDraws(queue);
+        }
+        queue.Draw(r);
+    }
+}
+
+void RenderSystem::OnRender(World& world) {
+    if (!enabled_) {
+        return;
+    }
+    Renderer& r = *renderer_;
+    IVec2 fb = r.FramebufferSize();
+    Screen::SetSize(fb.x, fb.y);
+    r.BeginFrame();
+    RenderCameras(world);
+    CanvasDrawer& drawer = r.BeginCanvas();
+    // Passes may add or remove passes while they draw: run over a snapshot of the ids.
+    std::vector<int> ids;
+    ids.reserve(passes_.size());
+    for (auto& p : passes_) {
+        ids.push_back(p.id);
+    }
+    for (int id : ids) {
+        auto it = std::find_if(passes_.begin(), passes_.end(), [id](const CanvasPass& p) { return p.id == id; });
+        if (it == passes_.end()) {
+            continue;
+        }
+        if (it->hasOwner && !(it->owner && it->owner->alive)) {
+            passes_.erase(it);
+            continue;
+        }
+        auto draw = it->draw; // the pass may remove itself while it runs
+        draw(drawer);
+        drawer.ResetState();
+    }
+    r.EndCanvas();
+    r.EndFrame();
+    ++frames_;
+}
+
+void RenderSystem::OnShutdown(World&) {
+    passes_.clear();
+}
+
+} // namespace engine

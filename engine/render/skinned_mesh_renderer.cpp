@@ -1,0 +1,232 @@
+#include "engine/render/skinned_mesh_renderer.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SkinnedMeshRenderer);
+
+SkinnedMeshRenderer::SkinnedMeshRenderer() = default;
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+
+void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    morphDirty_ = true;
+    deformedValid_ = false;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount()) {
+        return;
+    }
+    if (weights_.size() < static_cast<size_t>(mesh_->blendShapeCount())) {
+        weights_.resize(static_cast<size_t>(mesh_->blendShapeCount()), 0.0f);
+    }
+    if (weights_[static_cast<size_t>(index)] != weight) {
+        weights_[static_cast<size_t>(index)] = weight;
+        morphDirty_ = true;
+        deformedValid_ = false;
+    }
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount() || static_cast<size_t>(index) >= weights_.size()) {
+        return 0.0f;
+    }
+    return weights_[static_cast<size_t>(index)];
+}
+
+void SkinnedMeshRenderer::Morph() {
+    const Mesh& m = *mesh_;
+    morphedPositions_ = m.vertices();
+    const auto& baseNormals = m.normals();
+    morphedNormals_.resize(morphedPositions_.size());
+    for (size_t i = 0; i < morphedNormals_.size(); ++i) {
+        morphedNormals_[i] = i < baseNormals.size() ? baseNormals[i] : Vec3(0, 1, 0);
+    }
+    bool normalsChanged = false;
+    for (int s = 0; s < m.blendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
+        float w = weights_[static_cast<size_t>(s)] / 100.0f;
+        if (w == 0.0f) {
+            continue;
+        }
+        const BlendShape& shape = m.GetBlendShape(s);
+        size_t n = std::min(shape.deltaVertices.size(), morphedPositions_.size());
+        for (size_t i = 0; i < n; ++i) {
+            morphedPositions_[i] += shape.deltaVertices[i] * w;
+        }
+        size_t nn = std::min(shape.deltaNormals.size(), morphedNormals_.size());
+        for (size_t i = 0; i < nn; ++i) {
+            morphedNormals_[i] += shape.deltaNormals[i] * w;
+        }
+        normalsChanged = normalsChanged || nn > 0;
+    }
+    if (normalsChanged) {
+        for (Vec3& n : morphedNormals_) {
+            float len = glm::length(n);
+            n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+        }
+    }
+    morphedFrom_ = mesh_.get();
+    morphedVersion_ = m.Version();
+    morphDirty_ = false;
+}
+
+void SkinnedMeshRenderer::Deform() {
+    if (!mesh_) {
+        return;
+    }
+    int frame = Time::FrameCount();
+    const Mesh& m = *mesh_;
+    bool meshChanged = morphedFrom_ != mesh_.get() || morphedVersion_ != m.Version();
+    if (morphDirty_ || meshChanged) {
+        Morph();
+        deformedValid_ = false;
+    }
+    if (!deformed_ || meshChanged) {
+        deformed_ = std::make_shared<Mesh>();
+        deformed_->SetName(m.Name() + " (Skinned)");
+        deformed_->SetUV(m.uv());
+        deformed_->SetColors(m.colors());
+        for (int s = 0; s < m.subMeshCount(); ++s) {
+            deformed_->SetTriangles(m.GetTriangles(s), s);
+        }
+        deformedValid_ = false;
+    }
+    // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
+    // result still holds.
+    const Mat4& self = transform()->LocalToWorldMatrix();
+    const auto& bindposes = m.bindposes();
+    const bool skinned = !m.boneWeights().empty() && !bindposes.empty();
+    std::vector<Mat4> matrices;
+    if (skinned) {
+        matrices.resize(bindposes.size());
+        for (size_t b = 0; b < bindposes.size(); ++b) {
+            Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
+            matrices[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
+        }
+    } else {
+        matrices.push_back(self);
+    }
+    if (deformedValid_ && matrices == lastMatrices_) {
+        lastDeformFrame_ = frame;
+        return;
+    }
+    // Reuse the last frame's storage: the mesh hands its arrays back and takes them again below.
+    std::vector<Vec3> positions = std::move(scratchPositions_);
+    std::vector<Vec3> normals = std::move(scratchNormals_);
+    positions.resize(morphedPositions_.size());
+    normals.resize(morphedPositions_.size());
+    if (skinned) {
+        const auto& weights = m.boneWeights();
+        const size_t nb = matrices.size();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const BoneWeight& bw = i < weights.size() ? weights[i] : BoneWeight{};
+            Mat4 blend(0.0f);
+            float total = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                float w = bw.weight[static_cast<size_t>(k)];
+                int b = bw.boneIndex[static_cast<size_t>(k)];
+                if (w <= 0.0f || b < 0 || static_cast<size_t>(b) >= nb) {
+                    continue;
+                }
+                blend += matrices[static_cast<size_t>(b)] * w;
+                total += w;
+            }
+            if (total <= 0.0f) {
+                blend = self;
+            } else if (total != 1.0f) {
+                blend *= 1.0f / total;
+            }
+            positions[i] = Vec3(blend * Vec4(morphedPositions_[i], 1.0f));
+            Vec3 n = Mat3(blend) * morphedNormals_[i];
+            float len = glm::length(n);
+            normals[i] = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+        }
+    } else {
+        Mat3 nm = glm::transpose(glm::inverse(Mat3(self)));
+        for (size_t i = 0; i < positions.size(); ++i) {
+            positions[i] = Vec3(self * Vec4(morphedPositions_[i], 1.0f));
+            normals[i] = glm::normalize(nm * morphedNormals_[i]);
+        }
+    }
+    deformed_->SwapVertexStreams(positions, normals);
+    scratchPositions_ = std::move(positions);
+    scratchNormals_ = std::move(normals);
+    lastMatrices_ = std::move(matrices);
+    deformedValid_ = true;
+    lastDeformFrame_ = frame;
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
+    if (!mesh_) {
+        out.Clear();
+        return;
+    }
+    Deform();
+    Mat4 toLocal = transform()->WorldToLocalMatrix();
+    Mat3 nm = glm::transpose(glm::inverse(Mat3(toLocal)));
+    std::vector<Vec3> p = deformed_->vertices();
+    std::vector<Vec3> n = deformed_->normals();
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = Vec3(toLocal * Vec4(p[i], 1.0f));
+        n[i] = glm::normalize(nm * n[i]);
+    }
+    out.SetVertices(std::move(p));
+    out.SetNormals(std::move(n));
+    out.SetUV(mesh_->uv());
+    out.SetColors(mesh_->colors());
+    out.SetSubMeshCount(mesh_->subMeshCount());
+    for (int s = 0; s < mesh_->subMeshCount(); ++s) {
+        out.SetTriangles(mesh_->GetTriangles(s), s);
+    }
+}
+
+Bounds SkinnedMeshRenderer::bounds() const {
+    if (deformed_ && deformedValid_) {
+        return deformed_->bounds();
+    }
+    if (mesh_) {
+        return TransformBounds(mesh_->bounds(), transform()->LocalToWorldMatrix());
+    }
+    return Bounds(transform()->Position(), Vec3(0.0f));
+}
+
+void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
+    ClearVisible();
+    if (!mesh_ || mesh_->vertexCount() == 0) {
+        return;
+    }
+    if (lastDeformFrame_ != Time::FrameCount() || !deformedValid_) {
+        Deform();
+    }
+    Bounds world = deformed_->bounds();
+    if (!queue.IsVisible(world)) {
+        return;
+    }
+    MarkVisible();
+    const auto& mats = sharedMaterials();
+    for (int s = 0; s < deformed_->subMeshCount(); ++s) {
+        const Material* mat = nullptr;
+        if (!mats.empty()) {
+            mat = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();
+        }
+        queue.AddMesh(*deformed_, s, mat ? *mat : DefaultMaterial(), Mat4(1.0f), world.center);
+    }
+}
+
+void SkinnedMeshRenderer::VisitFields(FieldVisitor& v) {
+    RendererComponent::VisitFields(v);
+    Field(v, "mesh", mesh_);
+    Field(v, "bones", bones_);
+    Field(v, "rootBone", rootBone_);
+    Field(v, "blendShapeWeights", weights_);
+    morphDirty_ = true;
+    deformedValid_ = false;
+}
+
+} // namespace engine

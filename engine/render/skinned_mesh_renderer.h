@@ -1,0 +1,81 @@
+#pragma once
+/// `SkinnedMeshRenderer`: draws a mesh deformed by blend shapes and bones.
+///
+/// - Blend shapes (morph targets) are addressed by index in the mesh's order; a weight of 100 adds
+///   the whole offset, 0 none, values in between (and beyond, which extrapolate) scale it linearly.
+///   The mesh is re-morphed only in frames after a weight changed.
+/// - Linear-blend skinning: each vertex follows up to four `bones()` (transforms, normally child
+///   nodes of the character that the animator moves) with its bone weights; bone i's matrix is
+///   bones[i].LocalToWorldMatrix * mesh.bindposes[i]. A missing bone counts as this renderer's
+///   own transform. A mesh without bone weights follows this renderer's transform rigidly.
+/// - Several material slots: slot i shades sub-mesh i, each with its own colour.
+///
+/// Deformation runs on the CPU once per rendered frame (when something changed) and the result is
+/// drawn in world space; `BakeMesh` gives the same result in this renderer's local space.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/render/renderer_component.h"
+
+namespace engine {
+
+class Mesh;
+class Transform;
+
+/// The skinned mesh renderer component (see the top of this file).
+class SkinnedMeshRenderer : public RendererComponent {
+    ENGINE_COMPONENT(SkinnedMeshRenderer)
+
+    SkinnedMeshRenderer();
+    ~SkinnedMeshRenderer() override;
+
+    /// The mesh (shared asset) deformed and drawn.
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> m);
+
+    /// The bones, indexed like the mesh's bind poses and bone weights.
+    const std::vector<Ref<Transform>>& bones() const { return bones_; }
+    void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
+    /// The root of the bone hierarchy (informational; culling uses the deformed vertices).
+    Transform* rootBone() const { return rootBone_.Get(); }
+    void SetRootBone(Transform* t) { rootBone_ = t; }
+
+    /// Sets the weight (0-100) of blend shape `index`; an index the mesh does not have is ignored.
+    void SetBlendShapeWeight(int index, float weight);
+    /// The weight of blend shape `index`; 0 for an index the mesh does not have.
+    float GetBlendShapeWeight(int index) const;
+
+    /// Writes the current deformed mesh (positions and normals in this renderer's local space,
+    /// the sub-meshes and texture coordinates of the shared mesh) into `out`.
+    void BakeMesh(Mesh& out);
+
+    Bounds bounds() const override;
+    void CollectDraws(RenderQueue& queue) override;
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    /// Brings the world-space deformed mesh up to date (once per frame at most).
+    void Deform();
+    void Morph();
+
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Ref<Transform>> bones_;
+    Ref<Transform> rootBone_;
+    std::vector<float> weights_;
+
+    // Runtime state (not serialised).
+    std::shared_ptr<Mesh> deformed_; // world space, drawn
+    std::vector<Vec3> morphedPositions_;
+    std::vector<Vec3> morphedNormals_;
+    std::vector<Vec3> scratchPositions_, scratchNormals_;
+    std::vector<Mat4> lastMatrices_;
+    const Mesh* morphedFrom_ = nullptr;
+    std::uint64_t morphedVersion_ = 0;
+    bool morphDirty_ = true;
+    bool deformedValid_ = false;
+    int lastDeformFrame_ = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,207 @@
+#include <cstdlib>
+
+#include "engine/assets/texture.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/runner_body.h"
+#include "tests/engine/render/gl_test_context.h"
+#include "tests/support/world_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Expected 8-bit value of a colour channel, as the GPU rounds it.
+int Byte(float v) {
+    return static_cast<int>(v * 255.0f + 0.5f);
+}
+
+::testing::AssertionResult Near(const Rgba8& got, int r, int g, int b) {
+    auto off = [](int a, int e) { return std::abs(a - e) > 1; };
+    if (off(got.r, r) || off(got.g, g) || off(got.b, b)) {
+        return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                             << ") expected (" << r << "," << g << "," << b << ") +-1";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class PixelTest : public testing_support::WorldFixture {
+protected:
+    void SetUp() override {
+        renderer = testing_support::GlTestContext::Renderer({160, 240});
+        ASSERT_TRUE(renderer);
+        RenderSystem::Install(world, renderer);
+        savedAmbient = RenderSettings::ambientLight();
+    }
+    void TearDown() override { RenderSettings::SetAmbientLight(savedAmbient); }
+
+    GameObject* AddMesh(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vec3 pos) {
+        GameObject* go = Create(name);
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
+        return go;
+    }
+    Camera* AddCamera(Vec3 pos, const Color& background) {
+        GameObject* go = Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetPosition(pos);
+        auto* cam = go->AddComponent<Camera>();
+        cam->SetBackgroundColor(background);
+        cam->SetFieldOfView(60.0f);
+        return cam;
+    }
+    Image Render() {
+        Step(1);
+        Image img;
+        EXPECT_TRUE(renderer->ReadPixels(img));
+        return img;
+    }
+
+    std::shared_ptr<GlRenderer> renderer;
+    Color savedAmbient;
+};
+
+} // namespace
+
+TEST_F(PixelTest, KnownSceneHasTheExpectedColours) {
+    const Color background(0.1f, 0.1f, 0.3f);
+    Camera* cam = AddCamera({0, 0, -5}, background);
+    // Unlit red box in the middle; lit grey quad to the right facing the camera and the light.
+    AddMesh("box", Primitives::Box(Vec3(1.0f)), std::make_shared<Material>(ShaderKind::Unlit, Color::Red()), {0, 0, 0});
+    auto grey = std::make_shared<Material>(ShaderKind::Lit, Color(0.5f, 0.5f, 0.5f));
+    AddMesh("quad", Primitives::Quad(Vec2(0.8f)), grey, {0, 1.6f, 0});
+    GameObject* sun = Create("sun");
+    sun->AddComponent<Light>()->SetIntensity(0.8f);
+    sun->transform()->SetForward({0, 0, 1}); // shines along +z, straight onto the quad's front
+    RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    // A half-transparent white canvas rectangle over the bottom-left corner.
+    RenderSystem::Current()->AddCanvasPass(
+        0, [](CanvasDrawer& d) { d.DrawRect(Rect(0, 0, 20, 20), Color(1, 1, 1, 0.5f)); });
+
+    Image img = Render();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 240);
+    EXPECT_EQ(Screen::Width(), 160);
+    EXPECT_EQ(Screen::Height(), 240);
+
+    Vec3 centre = cam->WorldToScreenPoint({0, 0, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(centre.x), int(centre.y)), 255, 0, 0));
+    EXPECT_TRUE(Near(img.AtScreen(150, 120), Byte(0.1f), Byte(0.1f), Byte(0.3f)));
+    // Lit: 0.5 x (ambient 0.2 + 0.8 x cos 0).
+    Vec3 q = cam->WorldToScreenPoint({0, 1.6f, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(q.x), int(q.y)), Byte(0.5f), Byte(0.5f), Byte(0.5f)));
+    // Canvas: half of white over the background.
+    int blended = Byte(0.5f * 1.0f + 0.5f * 0.1f);
+    EXPECT_TRUE(Near(img.AtScreen(5, 5), blended, blended, Byte(0.5f + 0.5f * 0.3f)));
+    // The box's edge lands where world-to-screen says: 0.5 m left of centre, at the front face z=-0.5.
+    Vec3 edge = cam->WorldToScreenPoint({-0.5f, 0, -0.5f});
+    EXPECT_TRUE(Near(img.AtScreen(int(edge.x) + 2, int(centre.y)), 255, 0, 0));
+    EXPECT_TRUE(Near(img.AtScreen(int(edge.x) - 2, int(centre.y)), Byte(0.1f), Byte(0.1f), Byte(0.3f)));
+}
+
+TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
+    AddCamera({0, 6, -6}, Color(0, 0, 0))->transform()->LookAt(Vec3(0, 0, 0));
+    auto ground = std::make_shared<Material>(ShaderKind::Unlit, Color(0.5f, 0.5f, 0.5f));
+    AddMesh("ground", Primitives::Plane(Vec2(20.0f)), ground, {0, 0, 0});
+    GameObject* ball = AddMesh("ball", Primitives::Sphere(0.3f),
+                               std::make_shared<Material>(ShaderKind::Unlit, Color::Blue()), {0, 1, 0});
+    auto* shadow = ball->AddComponent<BlobShadow>();
+    shadow->maxHeight = 3.0f;
+    shadow->opacity = 0.6f;
+    BlobShadow::SetGroundProbe([](Vec3 from, float maxDistance, Vec3& point, Vec3& normal) {
+        if (from.y < 0.0f || from.y > maxDistance) {
+            return false;
+        }
+        point = Vec3(from.x, 0.0f, from.z);
+        normal = Vec3(0, 1, 0);
+        return true;
+    });
+    // One big additive red particle hanging over the ground to the right.
+    GameObject* fx = Create("fx");
+    fx->transform()->SetPosition({2.5f, 0.5f, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
+    ps->main().startSizeMin = ps->main().startSizeMax = 1.5f;
+    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 10.0f;
+    ps->main().startColorA = ps->main().startColorB = Color(1, 0, 0, 1);
+    ps->colorOverLifetimeEnd = Color::White();
+    ps->additive = true;
+    ps->emission().rateOverTime = 0.0f;
+    ps->emission().bursts = {ParticleBurst(0.0f, 1)};
+    ps->Play();
+
+    Image img = Render();
+    BlobShadow::SetGroundProbe(nullptr);
+    Camera* cam = Camera::main();
+    // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
+    EXPECT_NEAR(shadow->LastOpacity(), 0.4f, 1e-4f);
+    Vec3 under = cam->WorldToScreenPoint({0, 0.01f, 0});
+    EXPECT_TRUE(
+        Near(img.AtScreen(int(under.x), int(under.y)), Byte(0.5f * 0.6f), Byte(0.5f * 0.6f), Byte(0.5f * 0.6f)));
+    Vec3 away = cam->WorldToScreenPoint({-3, 0, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(away.x), int(away.y)), Byte(0.5f), Byte(0.5f), Byte(0.5f)));
+    // The particle's centre: red added to the grey ground.
+    Vec3 spark = cam->WorldToScreenPoint({2.5f, 0.5f, 0});
+    Rgba8 s = img.AtScreen(int(spark.x), int(spark.y));
+    EXPECT_EQ(s.r, 255);
+    EXPECT_TRUE(Near(Rgba8{0, s.g, s.b, 255}, 0, Byte(0.5f), Byte(0.5f)));
+}
+
+TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
+    Camera* cam = AddCamera({0, 1.1f, 3.0f}, Color(0, 0, 0));
+    cam->transform()->LookAt(Vec3(0, 1.0f, 0));
+    const Color colors[4] = {Color::Red(), Color::Green(), Color::Blue(), Color(1, 1, 0)};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const Color& c : colors) {
+        mats.push_back(std::make_shared<Material>(ShaderKind::Unlit, c));
+    }
+    GameObject* runner = Create("runner");
+    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), mats);
+    Image img = Render();
+    struct Probe {
+        const char* where;
+        float x, y;
+        int slot;
+    };
+    const Probe probes[] = {{"belly", 0.0f, 1.06f, RunnerBody::kSkinSlot},
+                            {"bust", 0.062f, 1.255f, RunnerBody::kTopSlot},
+                            {"thigh", 0.1f, 0.65f, RunnerBody::kLimbSkinSlot},
+                            {"briefs", 0.0f, 0.92f, RunnerBody::kBottomSlot}};
+    for (const Probe& p : probes) {
+        // Find the front surface along -z from in front of her.
+        float z = 0.5f;
+        while (z > -0.5f && RunnerBody::Distance({p.x, p.y, z}) > 0.0f) {
+            z -= 0.002f;
+        }
+        Vec3 s = cam->WorldToScreenPoint({p.x, p.y, z});
+        const Color& c = colors[p.slot];
+        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << p.where;
+    }
+}
+
+TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
+    AddCamera({0, 0, -3}, Color(0, 0, 0));
+    // 2 x 2 image, rows from the top: green over blue.
+    std::vector<std::uint8_t> px = {0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    auto tex = std::make_shared<Texture>(2, 2, px);
+    auto mat = std::make_shared<Material>(ShaderKind::Unlit);
+    mat->SetMainTexture(tex);
+    AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
+    Image img = Render();
+    Camera* cam = Camera::main();
+    Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
+    Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});
+    EXPECT_TRUE(Near(img.AtScreen(int(top.x), int(top.y)), 0, 255, 0));
+    EXPECT_TRUE(Near(img.AtScreen(int(bottom.x), int(bottom.y)), 0, 0, 255));
+}

@@ -1,0 +1,136 @@
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_system.h"
+#include "tests/support/world_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderSystemTest : public testing_support::WorldFixture {
+protected:
+    MeshRenderer* AddBox(const char* name, Vec3 pos, std::shared_ptr<Material> m) {
+        GameObject* go = Create(name);
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(box);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(m));
+        return r;
+    }
+    std::shared_ptr<Mesh> box = Primitives::Box();
+};
+
+} // namespace
+
+TEST_F(RenderSystemTest, NullRendererRunsTheWholeFrameWithoutPixels) {
+    RenderSystem& rs = RenderSystem::Install(world);
+    EXPECT_EQ(rs.GetRenderer().Name(), "Null");
+    EXPECT_EQ(rs.GetRenderer().FramebufferSize(), IVec2(Screen::Width(), Screen::Height()));
+    Create("cam")->AddComponent<Camera>();
+    auto mat = std::make_shared<Material>(ShaderKind::Lit, Color::Red());
+    MeshRenderer* front = AddBox("front", {0, 0, 5}, mat);
+    MeshRenderer* behind = AddBox("behind", {0, 0, -5}, mat);
+
+    std::vector<std::string> order;
+    bool sawPixels = true;
+    GameObject* owner = Create("owner");
+    rs.AddCanvasPass(RenderSystem::kPopupCanvasOrder, [&](CanvasDrawer&) { order.push_back("popup"); });
+    rs.AddCanvasPass(RenderSystem::kDefaultCanvasOrder, [&](CanvasDrawer& d) {
+        order.push_back("default");
+        sawPixels = d.DrawsPixels();
+        d.DrawRect(Rect(0, 0, 10, 10), Color::White()); // accepted, draws nothing
+    });
+    rs.AddCanvasPass(
+        RenderSystem::kOverlayOrder, [&](CanvasDrawer&) { order.push_back("overlay"); }, owner);
+    Step(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"default", "popup", "overlay"}));
+    EXPECT_FALSE(sawPixels);
+    EXPECT_TRUE(front->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_EQ(rs.GetRenderer().Stats().drawCalls, 1);
+    Image img;
+    EXPECT_FALSE(rs.GetRenderer().ReadPixels(img));
+    EXPECT_TRUE(img.Empty());
+
+    // A pass whose owner is destroyed is dropped; one removed by id is gone.
+    Destroy(owner);
+    order.clear();
+    Step(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"default", "popup"}));
+    EXPECT_EQ(rs.FramesRendered(), 2);
+}
+
+TEST_F(RenderSystemTest, MaterialsGetPerRendererCopiesOnWriteAccess) {
+    auto shared = std::make_shared<Material>(ShaderKind::Lit, Color::White());
+    MeshRenderer* a = AddBox("a", {0, 0, 5}, shared);
+    MeshRenderer* b = AddBox("b", {1, 0, 5}, shared);
+    a->material()->SetColor(Color::Red());
+    EXPECT_EQ(a->material()->color(), Color::Red()); // the same copy on later calls
+    EXPECT_EQ(shared->color(), Color::White());
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    // A copy of an object makes its own copy again rather than sharing the original's.
+    GameObject* c = Instantiate(*a->gameObject());
+    auto* cr = c->GetComponent<MeshRenderer>();
+    EXPECT_EQ(cr->sharedMaterial()->color(), Color::Red());
+    cr->material()->SetColor(Color::Blue());
+    EXPECT_EQ(a->material()->color(), Color::Red());
+    // Assigning a set of materials uses them as given until materials() is asked for.
+    auto m1 = std::make_shared<Material>(ShaderKind::Unlit, Color::Green());
+    b->SetMaterials({m1, m1});
+    EXPECT_EQ(b->sharedMaterials()[1], m1);
+    auto copies = b->materials();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0], m1);
+    EXPECT_NE(copies[0], copies[1]);
+}
+
+TEST(ParticleSystemTest, BurstsRatesAndTheMainDuration) {
+    World world;
+    GameObject* go = world.CreateGameObject("fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    EXPECT_TRUE(ps->isPlaying()); // plays on awake by default
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            ps->Simulate(1.0f / 60.0f);
+        }
+    };
+    ps->main().duration = 2.0f;
+    ps->main().loop = false;
+    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 0.5f;
+    ps->main().maxParticles = 100;
+    ps->emission().rateOverTime = 10.0f;
+    ps->emission().bursts = {ParticleBurst(0.0f, 5), ParticleBurst(1.0f, 7)};
+    ps->Play();
+    run(0.1f);
+    EXPECT_EQ(ps->particleCount(), 5 + 1);  // the first burst and 0.1 s of the stream
+    run(0.45f);                             // 0.55 s: the burst particles (0.5 s life) have died
+    EXPECT_NEAR(ps->particleCount(), 5, 1); // the stream's last half second
+    run(0.5f);                              // 1.05 s: the second burst
+    EXPECT_NEAR(ps->particleCount(), 5 + 7, 1);
+    run(1.0f); // past the 2 s duration: emission ends
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_TRUE(ps->isPlaying()); // particles still alive
+    run(0.6f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_TRUE(ps->isStopped());
+
+    // The particle budget caps bursts; gravity pulls particles down.
+    ps->main().maxParticles = 20;
+    ps->main().gravityModifier = 1.0f;
+    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
+    ps->emission().rateOverTime = 0.0f;
+    ps->emission().bursts = {ParticleBurst(0.0f, 50)};
+    ps->Play();
+    run(0.25f);
+    EXPECT_EQ(ps->particleCount(), 20);
+    EXPECT_NEAR(ps->particles()[0].velocity.y, -9.81f * 0.25f, 0.2f);
+}
