@@ -9,6 +9,8 @@
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
+#include "engine/platform/ad_mediation.h"
+#include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
 #include "app/view_scene.h"
 #include "engine/assets/asset_paths.h"
@@ -74,6 +76,7 @@ int Run(const app::AppOptions& options) {
     engine::World world;
     engine::RenderSystem::Install(world, renderer);
     engine::InstallUiRendering(world);
+    engine::InstallAdRendering(world);
     // Blob shadows find the ground with a physics ray straight down (triggers ignored).
     engine::BlobShadow::SetGroundProbe(
         [](engine::Vec3 origin, float maxDistance, engine::Vec3& point, engine::Vec3& normal) {
@@ -92,6 +95,10 @@ int Run(const app::AppOptions& options) {
         auto sdlInput = std::make_shared<engine::SdlInput>();
         world.GetOrAddSystem<engine::InputSystem>().SetSource(sdlInput);
         window->AddEventListener([sdlInput](const SDL_Event& e) { sdlInput->ProcessEvent(e); });
+        // A player closes full-screen ads with the close button; only headless runs close them alone.
+        if (!window->IsOffscreen()) {
+            engine::AdMediation::Current().SetAutoClose(false);
+        }
     }
 
     if (!options.view.empty()) {

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/platform/ad_mediation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
@@ -130,11 +131,21 @@ void UISystem::FitCanvases() {
     }
 }
 
-void UISystem::OnInput(World&) {
+void UISystem::OnInput(World& world) {
     FitCanvases();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
 
     Vec2 pos = Input::PointerPosition();
+    // Ads on screen come first: a full-screen ad takes every tap, a banner the taps on it.
+    if (auto* ads = world.GetSystem<AdMediation>()) {
+        bool tookTap = Input::PointerPressed() && ads->HandleTap(pos);
+        if (tookTap || ads->Overlay().visible) {
+            hovered_.Reset();
+            pressed_ = false;
+            pointer_.dragging = false;
+            return;
+        }
+    }
     Graphic* hit = Raycast(pos);
     hovered_ = hit;
     pointer_.delta = pos - pointer_.position;
