@@ -9,6 +9,7 @@
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
+#include "engine/audio/audio_system.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
@@ -73,6 +74,11 @@ int Run(const app::AppOptions& options) {
         renderer = std::make_shared<engine::NullRenderer>(engine::IVec2(options.width, options.height));
     }
 
+    // Sound plays on the sound card in a real window; offscreen and headless runs keep the null
+    // device, whose playback follows game time.
+    if (window && !window->IsOffscreen()) {
+        engine::AudioSystem::SetDefaultOutput(engine::AudioOutput::Device);
+    }
     engine::World world;
     engine::RenderSystem::Install(world, renderer);
     engine::InstallUiRendering(world);
