@@ -9,7 +9,7 @@
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
-#include "app/ui_drawing.h"
+#include "engine/ui/ui_rendering.h"
 #include "app/view_scene.h"
 #include "engine/assets/asset_paths.h"
 #include "engine/core/log.h"
@@ -34,7 +34,6 @@ extern "C" void OnSignal(int) {
     g_stop = 1;
 }
 
-using app::InstallUiDrawing;
 
 int Run(const app::AppOptions& options) {
     using engine::Log;
@@ -74,7 +73,7 @@ int Run(const app::AppOptions& options) {
 
     engine::World world;
     engine::RenderSystem::Install(world, renderer);
-    InstallUiDrawing(world);
+    engine::InstallUiRendering(world);
     // Blob shadows find the ground with a physics ray straight down (triggers ignored).
     engine::BlobShadow::SetGroundProbe(
         [](engine::Vec3 origin, float maxDistance, engine::Vec3& point, engine::Vec3& normal) {
@@ -139,7 +138,7 @@ int Run(const app::AppOptions& options) {
     }
 
     if (!options.screenshot.empty()) {
-        engine::Image image;
+        engine::PixelImage image;
         if (!renderer->ReadPixels(image)) {
             Log::Error("Cannot read the frame back for the screenshot");
             return 1;

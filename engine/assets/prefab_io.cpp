@@ -14,7 +14,7 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/detail/json_fields.h"
 #include "engine/core/layers.h"
-#include "engine/core/object_remap.h"
+#include "engine/core/world.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -521,76 +521,8 @@ std::optional<std::string> NodePathOf(const GameObject& root, const Object& targ
     return out;
 }
 
-namespace {
-GameObject* CloneStructure(const GameObject& src, Scene& scene, Transform* parent, ObjectRemap& remap) {
-    const ComponentType* tt = TypeRegistry::Find(std::type_index(typeid(*src.transform())));
-    GameObject* go =
-        tt ? scene.CreateGameObjectWithTransform(src.Name(), *tt, parent) : scene.CreateGameObject(src.Name(), parent);
-    go->SetTag(src.tag());
-    go->SetLayer(src.layer());
-    remap.Add(&src, go);
-    remap.Add(src.transform(), go->transform());
-    for (size_t i = 1; i < src.Components().size(); ++i) {
-        Component* c = src.Components()[i].get();
-        if (!c->IsAlive()) {
-            continue;
-        }
-        Component* copy = go->AddComponent(c->TypeName());
-        if (copy) {
-            remap.Add(c, copy);
-        }
-    }
-    for (Transform* child : src.transform()->Children()) {
-        if (child->gameObject()->IsAlive()) {
-            CloneStructure(*child->gameObject(), scene, go->transform(), remap);
-        }
-    }
-    go->SetActive(src.ActiveSelf());
-    return go;
-}
-
-void CopyTreeFields(const GameObject& src, GameObject& dst, const ObjectRemap& remap) {
-    auto& sc = src.Components();
-    auto& dc = dst.Components();
-    size_t j = 0;
-    for (size_t i = 0; i < sc.size() && j < dc.size(); ++i) {
-        if (!sc[i]->IsAlive()) {
-            continue;
-        }
-        if (typeid(*sc[i]) == typeid(*dc[j])) {
-            CopyFields(*sc[i], *dc[j], &remap);
-            ++j;
-        }
-    }
-    auto& sk = src.transform()->Children();
-    auto& dk = dst.transform()->Children();
-    size_t k = 0;
-    for (Transform* child : sk) {
-        if (!child->gameObject()->IsAlive()) {
-            continue;
-        }
-        if (k < dk.size()) {
-            CopyTreeFields(*child->gameObject(), *dk[k]->gameObject(), remap);
-        }
-        ++k;
-    }
-}
-
-size_t CountEntries(const GameObject& go) {
-    size_t n = 1 + go.Components().size();
-    for (Transform* child : go.transform()->Children()) {
-        n += CountEntries(*child->gameObject());
-    }
-    return n;
-}
-} // namespace
-
 GameObject* CopyTemplateTree(const GameObject& original, Scene& scene, Transform* parent) {
-    ObjectRemap remap;
-    remap.Reserve(CountEntries(original));
-    GameObject* root = CloneStructure(original, scene, parent, remap);
-    CopyTreeFields(original, *root, remap);
-    return root;
+    return CopyTree(original, scene, parent);
 }
 
 } // namespace engine

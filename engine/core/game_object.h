@@ -93,7 +93,7 @@ private:
     friend class World;
     friend class Transform;
     friend void Destroy(Object*);
-    friend GameObject* CloneForInstantiate(const GameObject&, Transform*, class ObjectRemap&);
+    friend GameObject* CloneForInstantiate(const GameObject&, Scene&, Transform*, class ObjectRemap&);
     GameObject() = default;
     void AttachComponent(std::unique_ptr<Component> c, std::uint32_t hooks);
     void RefreshActiveInHierarchy(bool parentActive);

@@ -153,9 +153,7 @@ int IndexOfComponent(const GameObject& go, const Component& c) {
 } // namespace detail
 
 // Creates the object tree (names, tags, layers, active flags, empty components) and fills `remap`.
-GameObject* CloneForInstantiate(const GameObject& src, Transform* parent, ObjectRemap& remap) {
-    World& world = World::Current();
-    Scene& scene = world.GetScene();
+GameObject* CloneForInstantiate(const GameObject& src, Scene& scene, Transform* parent, ObjectRemap& remap) {
     const ComponentType* tt = TypeRegistry::Find(std::type_index(typeid(*src.transform())));
     GameObject* go = tt ? scene.CreateGameObjectWithTransform(src.Name(), *tt, parent)
                         : scene.CreateGameObject(src.Name(), parent);
@@ -182,7 +180,7 @@ GameObject* CloneForInstantiate(const GameObject& src, Transform* parent, Object
     }
     for (Transform* child : src.transform()->Children()) {
         if (child->gameObject()->IsAlive()) {
-            CloneForInstantiate(*child->gameObject(), go->transform(), remap);
+            CloneForInstantiate(*child->gameObject(), scene, go->transform(), remap);
         }
     }
     return go;
@@ -232,20 +230,25 @@ size_t CountEntries(const GameObject& go) {
 }
 } // namespace
 
+GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent) {
+    ObjectRemap remap;
+    // Growing the map while copying a large tree rehashed it over and over (about a tenth of the
+    // time of a 1000-object level); one count up front is much cheaper.
+    remap.Reserve(CountEntries(original));
+    GameObject* root = CloneForInstantiate(original, scene, parent, remap);
+    CopyTreeFields(original, *root, remap);
+    return root;
+}
+
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     World* world = World::CurrentOrNull();
     if (!world || !original.IsAlive()) {
         return nullptr;
     }
     Scene& scene = world->GetScene();
-    ObjectRemap remap;
-    // Growing the map while copying a large tree rehashed it over and over (about a tenth of the
-    // time of a 1000-object level); one count up front is much cheaper.
-    remap.Reserve(CountEntries(original));
     bool wasBuilding = scene.building_;
     scene.building_ = true;
-    GameObject* root = CloneForInstantiate(original, parent, remap);
-    CopyTreeFields(original, *root, remap);
+    GameObject* root = CopyTree(original, scene, parent);
     scene.building_ = wasBuilding;
     if (!wasBuilding) {
         world->ActivateTree(root);

@@ -53,7 +53,7 @@ private:
     bool anyDestroyed_ = false;
     bool building_ = false; // objects created now belong to a tree Instantiate is filling
     friend class World;
-    friend GameObject* CloneForInstantiate(const GameObject&, Transform*, class ObjectRemap&);
+    friend GameObject* CloneForInstantiate(const GameObject&, Scene&, Transform*, class ObjectRemap&);
     friend GameObject* Instantiate(const GameObject&, Transform*);
     friend GameObject* Instantiate(const GameObject&, Vec3, Quat, Transform*);
 };

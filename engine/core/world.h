@@ -184,6 +184,9 @@ void Destroy(Object* object, float seconds);
 /// it stay. The copy is parented under `parent` keeping its local pose. Awake and OnEnable run
 /// for the copy's components once the whole tree exists.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+/// The copy Instantiate makes, into any scene (a prefab's template scene, say) and without the
+/// lifecycle calls: the caller activates a live copy. Engine internal; game code uses Instantiate.
+GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent);
 /// Instantiate at a world pose.
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Copies a component's object and returns the copy's component of the same place.

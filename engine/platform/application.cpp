@@ -29,12 +29,13 @@ AppState& A() {
     return s;
 }
 
-std::string ExecutableDir() {
+} // namespace
+
+std::string Application::ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
 }
-} // namespace
 
 std::vector<std::string> Application::Init(int argc, const char* const* argv) {
     std::vector<std::string> args;
@@ -120,7 +121,7 @@ std::string Application::AssetsPath() {
         return env;
     }
     std::error_code ec;
-    std::string exeDir = ExecutableDir();
+    std::string exeDir = ExecutableFolder();
     if (!exeDir.empty() && fs::is_directory(fs::path(exeDir) / "assets", ec)) {
         return (fs::path(exeDir) / "assets").string();
     }

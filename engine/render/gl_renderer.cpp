@@ -763,7 +763,7 @@ void GlRenderer::Finish() {
     glFinish();
 }
 
-bool GlRenderer::ReadPixels(Image& out) {
+bool GlRenderer::ReadPixels(PixelImage& out) {
     Impl& m = *impl_;
     window_.MakeCurrent();
     out.width = m.size.x;

@@ -42,7 +42,7 @@ public:
     CanvasDrawer& BeginCanvas() override;
     void EndCanvas() override;
     void EndFrame() override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(PixelImage& out) override;
 
     /// Whether EndFrame shows the picture in the window (off for offscreen windows and for
     /// benchmarks that measure rendering alone).

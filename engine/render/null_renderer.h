@@ -50,8 +50,8 @@ public:
     }
     void EndCanvas() override {}
     void EndFrame() override {}
-    bool ReadPixels(Image& out) override {
-        out = Image();
+    bool ReadPixels(PixelImage& out) override {
+        out = PixelImage();
         return false;
     }
 

@@ -13,7 +13,7 @@
 
 #include "engine/math/types.h"
 #include "engine/render/canvas_drawer.h"
-#include "engine/render/image.h"
+#include "engine/render/pixel_image.h"
 
 namespace engine {
 
@@ -92,7 +92,7 @@ public:
     virtual void EndFrame() = 0;
 
     /// Reads back the last finished frame; false (and an empty image) when there are no pixels.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(PixelImage& out) = 0;
 
     /// Counters of the last frame.
     const RenderStats& Stats() const { return stats_; }

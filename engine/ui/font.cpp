@@ -10,6 +10,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,7 +20,6 @@ constexpr float kBakeSize = 48.0f;
 constexpr int kAtlasSize = 1024;
 // Printable ASCII and Latin-1, the characters the game's texts use.
 constexpr int kRanges[][2] = {{32, 95}, {160, 96}};
-Font::TextureFactory g_factory = nullptr;
 } // namespace
 
 struct Font::Impl {
@@ -113,17 +113,16 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, float size) const {
     return adv * impl_->scale * size / kBakeSize;
 }
 
-std::shared_ptr<Asset> Font::AtlasTexture() const {
-    if (!texture_ && g_factory) {
+std::shared_ptr<Texture> Font::AtlasTexture() const {
+    if (!texture_) {
         std::vector<std::uint8_t> rgba(atlas_.size() * 4, 255);
         for (size_t i = 0; i < atlas_.size(); ++i) {
             rgba[i * 4 + 3] = atlas_[i];
         }
-        texture_ = g_factory(atlasW_, atlasH_, rgba);
+        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, std::move(rgba));
     }
     return texture_;
 }
 
-void Font::SetTextureFactory(TextureFactory factory) { g_factory = factory; }
 
 } // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Texture;
+
 /// One glyph at a given size: its bitmap box relative to the pen (y up, baseline at 0), advance,
 /// and place in the atlas (normalised, origin at the atlas's bottom-left).
 struct GlyphMetrics {
@@ -42,11 +44,8 @@ public:
     int AtlasHeight() const { return atlasH_; }
     /// Coverage bytes, one per texel, rows from the top.
     const std::vector<std::uint8_t>& AtlasPixels() const { return atlas_; }
-    /// The atlas as a drawable texture (white with coverage in alpha), made on first use by the
-    /// factory the renderer installs; null when none is installed (headless drawing lists only).
-    std::shared_ptr<Asset> AtlasTexture() const;
-    using TextureFactory = std::shared_ptr<Asset> (*)(int width, int height, const std::vector<std::uint8_t>& rgba);
-    static void SetTextureFactory(TextureFactory factory);
+    /// The atlas as a texture (white, with the coverage in alpha), made on first use.
+    std::shared_ptr<Texture> AtlasTexture() const;
 
     ~Font() override;
 
@@ -60,7 +59,7 @@ private:
     float ascent_ = 0.0f; // per pixel of size
     float descent_ = 0.0f;
     float lineGap_ = 0.0f;
-    mutable std::shared_ptr<Asset> texture_;
+    mutable std::shared_ptr<Texture> texture_;
 };
 
 } // namespace engine

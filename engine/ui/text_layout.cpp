@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/utf8.h"
 #include "engine/ui/font.h"
 
 namespace engine {
@@ -15,27 +16,6 @@ struct Run {
     float size;
     bool bold;
 };
-
-// Decodes UTF-8; malformed bytes become U+FFFD.
-std::vector<std::uint32_t> Decode(const std::string& s, size_t from, size_t to) {
-    std::vector<std::uint32_t> out;
-    for (size_t i = from; i < to;) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > to) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
 
 bool ParseColor(std::string_view hex, Color& out) {
     if (hex.size() != 6 && hex.size() != 8) {
@@ -62,7 +42,7 @@ std::vector<Run> Parse(const std::string& text, const TextSettings& s) {
     int bold = 0;
     size_t i = 0;
     auto emit = [&](size_t from, size_t to) {
-        for (std::uint32_t cp : Decode(text, from, to)) {
+        for (std::uint32_t cp : DecodeUtf8(std::string_view(text).substr(from, to - from))) {
             runs.push_back(Run{cp, colors.back(), sizes.back(), bold > 0});
         }
     };
@@ -119,22 +99,7 @@ std::string StripRichText(const std::string& text) {
     TextSettings s;
     std::string out;
     for (const Run& r : Parse(text, s)) {
-        std::uint32_t cp = r.cp;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(out, r.cp);
     }
     return out;
 }

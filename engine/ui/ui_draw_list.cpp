@@ -4,7 +4,7 @@
 
 namespace engine {
 
-UiDrawCommand& UiDrawList::Command(const std::shared_ptr<Asset>& texture, bool alphaTexture) {
+UiDrawCommand& UiDrawList::Command(const std::shared_ptr<Texture>& texture, bool alphaTexture) {
     std::optional<Rect> scissor;
     if (!scissors_.empty()) {
         scissor = scissors_.back();
@@ -24,7 +24,7 @@ UiDrawCommand& UiDrawList::Command(const std::shared_ptr<Asset>& texture, bool a
     return commands_.back();
 }
 
-void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::shared_ptr<Asset>& texture,
+void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::shared_ptr<Texture>& texture,
                          bool alphaTexture) {
     UiDrawCommand& cmd = Command(texture, alphaTexture);
     auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -37,7 +37,7 @@ void UiDrawList::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Color color, 
     cmd.indexCount += 6;
 }
 
-void UiDrawList::AddFan(const std::vector<UiVertex>& fan, const std::shared_ptr<Asset>& texture) {
+void UiDrawList::AddFan(const std::vector<UiVertex>& fan, const std::shared_ptr<Texture>& texture) {
     if (fan.size() < 3) {
         return;
     }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/asset.h"
+#include "engine/assets/texture.h"
 #include "engine/math/types.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ struct UiVertex {
 };
 
 struct UiDrawCommand {
-    std::shared_ptr<Asset> texture; // null: plain colour
+    std::shared_ptr<Texture> texture; // null: plain colour
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     std::optional<Rect> scissor; // screen pixels
@@ -30,10 +30,10 @@ struct UiDrawCommand {
 class UiDrawList {
 public:
     /// A quad from four corners (bottom-left, top-left, top-right, bottom-right) and their uvs.
-    void AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::shared_ptr<Asset>& texture,
+    void AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::shared_ptr<Texture>& texture,
                  bool alphaTexture = false);
     /// A fan of triangles around vertex 0 (radial fills).
-    void AddFan(const std::vector<UiVertex>& fan, const std::shared_ptr<Asset>& texture);
+    void AddFan(const std::vector<UiVertex>& fan, const std::shared_ptr<Texture>& texture);
     void PushScissor(Rect r);
     void PopScissor();
     void Clear();
@@ -43,7 +43,7 @@ public:
     const std::vector<UiDrawCommand>& Commands() const { return commands_; }
 
 private:
-    UiDrawCommand& Command(const std::shared_ptr<Asset>& texture, bool alphaTexture);
+    UiDrawCommand& Command(const std::shared_ptr<Texture>& texture, bool alphaTexture);
     std::vector<UiVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<UiDrawCommand> commands_;

@@ -4,12 +4,16 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/utils/engine_util.h"
 
 ENGINE_REGISTER_COMPONENT(MoveInScreen);
 ENGINE_REGISTER_COMPONENT(AutoRotate);
 ENGINE_REGISTER_COMPONENT(DoScale);
+ENGINE_REGISTER_COMPONENT(UIArrowDirection);
 
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
@@ -88,4 +92,28 @@ void DoScale::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "time", time);
     engine::Field(v, "loop", loop);
     engine::Field(v, "loopCount", loopCount);
+}
+
+void UIArrowDirection::Start() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+
+void UIArrowDirection::Direction() {
+    using TorvaneFramework::Runtime::Utils::EngineUtil;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || !target || !canvas || !rect) {
+        return;
+    }
+    engine::Vec3 s = cam->WorldToScreenPoint(target->Position());
+    engine::Rect area = EngineUtil::CalRectByCanvas(*canvas, rect->Size());
+    engine::Vec2 q = EngineUtil::ClampRectPos(engine::Vec2(s), area);
+    transform()->SetPosition(engine::Vec3(q.x, q.y, 0.0f));
+    if (arrow) {
+        arrow->SetEulerAngles(EngineUtil::LookAt2D(*arrow, target->Position()));
+    }
+}
+
+void UIArrowDirection::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    engine::Field(v, "target", target);
+    engine::Field(v, "canvas", canvas);
+    engine::Field(v, "arrow", arrow);
 }

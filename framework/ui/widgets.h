@@ -63,3 +63,19 @@ class DoScale : public engine::Behaviour {
     void Start() override;
     void VisitFields(engine::FieldVisitor& v) override;
 };
+
+/// Keeps a UI element on the screen at the point where `target` is seen by the main camera
+/// (clamped to the canvas), and turns `arrow` to point at the target.
+class UIArrowDirection : public engine::Behaviour {
+    ENGINE_COMPONENT(UIArrowDirection)
+
+    engine::Ref<engine::Transform> target;
+    engine::Ref<engine::Canvas> canvas;
+    engine::Ref<engine::Transform> arrow;
+    engine::Ref<engine::RectTransform> rect;
+
+    void Start() override;
+    void Update() override { Direction(); }
+    void Direction();
+    void VisitFields(engine::FieldVisitor& v) override;
+};

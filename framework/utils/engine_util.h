@@ -11,6 +11,7 @@
 namespace engine {
 class Transform;
 class Canvas;
+class Animator;
 } // namespace engine
 
 namespace TorvaneFramework::Runtime::Utils {
@@ -67,6 +68,12 @@ public:
     static engine::Vec2 ClampRectPos(engine::Vec2 pos, const engine::Rect& area);
     /// The device's default vibration.
     static void Vibrate();
+    /// The world point under the mouse pointer at `selfPos`'s depth along the main camera's
+    /// forward axis (for dragging a 3D object); `selfPos` unchanged when there is no main camera.
+    static engine::Vec3 Drag3DObject(engine::Vec3 selfPos);
+    /// Total length in seconds of the clips playing in the animator's current state (layer 0);
+    /// logs "<object name> , anim length:<sum>".
+    static float GetAnimatorAllClipLength(const engine::Animator& anim);
 };
 
 } // namespace TorvaneFramework::Runtime::Utils

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
@@ -40,5 +45,27 @@ engine::Vec2 EngineUtil::ClampRectPos(engine::Vec2 pos, const engine::Rect& area
 }
 
 void EngineUtil::Vibrate() { engine::Handheld::Vibrate(); }
+
+engine::Vec3 EngineUtil::Drag3DObject(engine::Vec3 selfPos) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) {
+        return selfPos;
+    }
+    engine::Vec3 c = cam->transform()->Position();
+    float depth = glm::dot(selfPos - c, cam->transform()->Forward());
+    engine::Vec2 p = engine::Input::MousePosition();
+    return cam->ScreenToWorldPoint(engine::Vec3(p.x, p.y, depth));
+}
+
+float EngineUtil::GetAnimatorAllClipLength(const engine::Animator& anim) {
+    float sum = 0.0f;
+    for (const engine::AnimatorClipInfo& info : anim.GetCurrentAnimatorClipInfo(0)) {
+        if (info.clip) {
+            sum += info.clip->length();
+        }
+    }
+    engine::Log::Info(anim.gameObject()->Name() + " , anim length:" + engine::ToDisplayString(sum));
+    return sum;
+}
 
 } // namespace TorvaneFramework::Runtime::Utils

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/utf8.h"
+
 namespace TorvaneFramework::Runtime::Utils {
 
 namespace fs = std::filesystem;
@@ -81,23 +83,6 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Unicode lower case of UTF-8 text (the C.UTF-8 locale's simple case mapping, independent of the
 // process locale). Bytes that are not valid UTF-8 are kept as they are.
@@ -127,7 +112,7 @@ std::string ToLowerUtf8(std::string_view text) {
             auto lower = utf8 != static_cast<locale_t>(nullptr)
                              ? static_cast<std::uint32_t>(towlower_l(static_cast<wint_t>(cp), utf8))
                              : cp;
-            AppendUtf8(out, lower);
+            engine::AppendUtf8(out, lower);
         }
         i += len;
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ui_drawing.h"
+#include "engine/ui/ui_rendering.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -24,7 +24,7 @@ TEST_F(UiDrawingTest, CanvasTextIsDrawnIntoTheFramebuffer) {
     auto renderer = testing_support::GlTestContext::Renderer({270, 480});
     ASSERT_TRUE(renderer);
     RenderSystem::Install(world, renderer);
-    app::InstallUiDrawing(world);
+    InstallUiRendering(world);
     Create("cam")->AddComponent<Camera>()->SetBackgroundColor(Color::Black());
 
     GameObject* canvas = world.GetScene().CreateGameObjectWith<RectTransform>("Canvas");
@@ -41,7 +41,7 @@ TEST_F(UiDrawingTest, CanvasTextIsDrawnIntoTheFramebuffer) {
     text->SetColor(Color::White());
     Step(2);
 
-    Image img;
+    PixelImage img;
     ASSERT_TRUE(renderer->ReadPixels(img));
     int lit = 0;
     int litAbove = 0;

@@ -61,9 +61,9 @@ protected:
         cam->SetFieldOfView(60.0f);
         return cam;
     }
-    Image Render() {
+    PixelImage Render() {
         Step(1);
-        Image img;
+        PixelImage img;
         EXPECT_TRUE(renderer->ReadPixels(img));
         return img;
     }
@@ -89,7 +89,7 @@ TEST_F(PixelTest, KnownSceneHasTheExpectedColours) {
     RenderSystem::Current()->AddCanvasPass(
         0, [](CanvasDrawer& d) { d.DrawRect(Rect(0, 0, 20, 20), Color(1, 1, 1, 0.5f)); });
 
-    Image img = Render();
+    PixelImage img = Render();
     ASSERT_EQ(img.width, 160);
     ASSERT_EQ(img.height, 240);
     EXPECT_EQ(Screen::Width(), 160);
@@ -141,7 +141,7 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     ps->emission().bursts = {ParticleBurst(0.0f, 1)};
     ps->Play();
 
-    Image img = Render();
+    PixelImage img = Render();
     BlobShadow::SetGroundProbe(nullptr);
     Camera* cam = Camera::main();
     // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
@@ -168,7 +168,7 @@ TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
     }
     GameObject* runner = Create("runner");
     RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), mats);
-    Image img = Render();
+    PixelImage img = Render();
     struct Probe {
         const char* where;
         float x, y;
@@ -198,7 +198,7 @@ TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
     auto mat = std::make_shared<Material>(ShaderKind::Unlit);
     mat->SetMainTexture(tex);
     AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
-    Image img = Render();
+    PixelImage img = Render();
     Camera* cam = Camera::main();
     Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
     Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});

@@ -55,7 +55,7 @@ TEST_F(RenderSystemTest, NullRendererRunsTheWholeFrameWithoutPixels) {
     EXPECT_TRUE(front->isVisible());
     EXPECT_FALSE(behind->isVisible());
     EXPECT_EQ(rs.GetRenderer().Stats().drawCalls, 1);
-    Image img;
+    PixelImage img;
     EXPECT_FALSE(rs.GetRenderer().ReadPixels(img));
     EXPECT_TRUE(img.Empty());
 

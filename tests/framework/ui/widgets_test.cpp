@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "framework/ui/button_toggle.h"
 #include "framework/ui/widgets.h"
@@ -67,6 +68,30 @@ TEST_F(WidgetsTest, DoScaleWithoutLoopScalesOnceAndStays) {
     StepSeconds(0.45f); // the looping one is on its way back
     EXPECT_NEAR(once->transform()->LocalScale().x, 1.2f, 1e-4f);
     EXPECT_LT(pulse->transform()->LocalScale().x, 1.1f);
+}
+
+TEST_F(WidgetsTest, ArrowSitsAtTheTargetsScreenPointAndPointsAtIt) {
+    GameObject* camGo = Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    GameObject* target = Create("target");
+    target->transform()->SetPosition({0.5f, 0.5f, 10});
+    GameObject* el = Element("arrowWidget", {100, 100}, {80, 80});
+    GameObject* arrow = Element("arrow", {40, 40}, {20, 40}, el->transform());
+    auto* w = el->AddComponent<UIArrowDirection>();
+    w->target = target->transform();
+    w->canvas = canvas;
+    w->arrow = arrow->transform();
+    Step(2);
+    Vec3 s = cam->WorldToScreenPoint(target->transform()->Position());
+    EXPECT_NEAR(el->transform()->Position().x, s.x, 1e-2f);
+    EXPECT_NEAR(el->transform()->Position().y, s.y, 1e-2f);
+    // The arrow's z turn aims its up axis from its own position toward the target's world x, y.
+    Vec3 from = arrow->transform()->Position();
+    Vec3 to = target->transform()->Position();
+    float want = std::atan2(to.y - from.y, to.x - from.x) * 57.29578f - 90.0f;
+    float z = arrow->transform()->EulerAngles().z;
+    EXPECT_NEAR(std::fmod(z - want + 720.0f, 360.0f), 0.0f, 0.05f);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-/// `Image`: a block of RGBA pixels read back from the renderer (screenshots, pixel tests), and
+/// `PixelImage`: a block of RGBA pixels read back from the renderer (screenshots, pixel tests), and
 /// writing it as a PNG file.
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct Rgba8 {
 };
 
 /// A picture read back from the renderer.
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     /// 4 bytes per pixel, rows from the top of the picture.
@@ -34,6 +34,6 @@ struct Image {
 
 /// Writes `image` as an opaque PNG (alpha forced to 255) at compression level 1 (fast; screenshots
 /// are for looking at). Returns false and fills `error` (naming the path) when it cannot be written.
-bool WritePng(const Image& image, const std::string& path, std::string* error = nullptr);
+bool WritePng(const PixelImage& image, const std::string& path, std::string* error = nullptr);
 
 } // namespace engine

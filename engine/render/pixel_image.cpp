@@ -1,11 +1,11 @@
-#include "engine/render/image.h"
+#include "engine/render/pixel_image.h"
 
 #include "engine/core/format.h"
 #include "engine/render/detail/stb_write.h"
 
 namespace engine {
 
-Rgba8 Image::At(int x, int y) const {
+Rgba8 PixelImage::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return {};
     }
@@ -13,7 +13,7 @@ Rgba8 Image::At(int x, int y) const {
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
-bool WritePng(const Image& image, const std::string& path, std::string* error) {
+bool WritePng(const PixelImage& image, const std::string& path, std::string* error) {
     if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         if (error) {
             *error = Format("cannot write '{0}': the image is empty", path);

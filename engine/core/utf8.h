@@ -1,0 +1,16 @@
+#pragma once
+/// UTF-8 encoding and decoding of code points.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, std::uint32_t codepoint);
+/// The code points of UTF-8 text; malformed or truncated sequences become U+FFFD, one per byte.
+std::vector<std::uint32_t> DecodeUtf8(std::string_view text);
+
+} // namespace engine
