@@ -65,8 +65,10 @@ TEST(TimeUtilTest, LocalTimeIsTheUnixTime) {
     std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
     std::int64_t now = TimeUtil::GetLocalTime();
     std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    // std::time reads the coarse real-time clock, which can trail the precise one by a few
+    // milliseconds across a second boundary.
     EXPECT_GE(now, before);
-    EXPECT_LE(now, after);
+    EXPECT_LE(now, after + 1);
 }
 
 TEST(StringExtensionsTest, RichTextTags) {
