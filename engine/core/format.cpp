@@ -59,14 +59,14 @@ std::string ToDisplayString(const Color& c) {
 }
 
 namespace {
-std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
-    if (spec.empty()) {
+std::string ApplySpec(const FormatArg& arg, std::string_view specifier) {
+    if (specifier.empty()) {
         return arg.text;
     }
-    char kind = spec[0];
+    char kind = specifier[0];
     int digits = 0;
-    if (spec.size() > 1) {
-        std::from_chars(spec.data() + 1, spec.data() + spec.size(), digits);
+    if (specifier.size() > 1) {
+        std::from_chars(specifier.data() + 1, specifier.data() + specifier.size(), digits);
     }
     if ((kind == 'D' || kind == 'd') && arg.integer) {
         long long v = *arg.integer;
@@ -81,7 +81,7 @@ std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
     }
     if ((kind == 'F' || kind == 'f') && arg.real) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*f", spec.size() > 1 ? digits : 2, *arg.real);
+        std::snprintf(buf, sizeof buf, "%.*f", specifier.size() > 1 ? digits : 2, *arg.real);
         return buf;
     }
     return arg.text;
@@ -108,12 +108,12 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
             if (close != std::string_view::npos) {
                 std::string_view body = pattern.substr(i + 1, close - i - 1);
                 std::string_view indexText = body.substr(0, body.find(':'));
-                std::string_view spec =
+                std::string_view specifier =
                     body.find(':') == std::string_view::npos ? std::string_view{} : body.substr(body.find(':') + 1);
                 size_t index = 0;
                 auto res = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
                 if (res.ec == std::errc() && res.ptr == indexText.data() + indexText.size() && index < args.size()) {
-                    out += ApplySpec(args[index], spec);
+                    out += ApplySpec(args[index], specifier);
                     i = close;
                     continue;
                 }

@@ -21,7 +21,7 @@ const std::vector<double> kValues = {0.0, 0.5, -0.5, 0.25, -0.99, 0.75};
 TEST(WavDecoderTest, DecodesEverySupportedLayoutToFloat) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavSpec format;
         float tolerance;
     } cases[] = {
         {"pcm16 mono 22050", {1, 1, 22050, 16, false}, 2.0f / 32767},
@@ -38,12 +38,12 @@ TEST(WavDecoderTest, DecodesEverySupportedLayoutToFloat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // An odd-sized chunk before 'fmt ' checks that chunks are walked with their padding.
-        auto bytes = MakeWav(c.spec, kValues, "LISTabc");
+        auto bytes = MakeWav(c.format, kValues, "LISTabc");
         AudioSamples s = DecodeWav(bytes, c.what);
-        EXPECT_EQ(s.channels, c.spec.channels);
-        EXPECT_EQ(s.frequency, c.spec.rate);
+        EXPECT_EQ(s.channels, c.format.channels);
+        EXPECT_EQ(s.frequency, c.format.rate);
         ASSERT_EQ(s.data.size(), kValues.size());
-        EXPECT_EQ(s.Frames(), static_cast<std::int64_t>(kValues.size()) / c.spec.channels);
+        EXPECT_EQ(s.Frames(), static_cast<std::int64_t>(kValues.size()) / c.format.channels);
         for (size_t i = 0; i < kValues.size(); ++i) {
             EXPECT_NEAR(s.data[i], kValues[i], c.tolerance) << "sample " << i;
         }
