@@ -87,6 +87,10 @@ protected:
     /// The load itself; throws nothing, reports through SetFailed.
     virtual void Load(detail::PackageImpl& package) = 0;
     void Hold(const std::string& providerKey) { held_.push_back(providerKey); }
+    /// Loads the asset at the handle's location with a loader for its type: finds the manifest
+    /// entry, picks the loader and loads, reporting a failure through SetFailed (null then).
+    /// `providerKey` receives the cache key to hold once the caller accepts the asset.
+    std::shared_ptr<Asset> LoadOwnEntry(detail::PackageImpl& pkg, std::string& providerKey);
 
     std::weak_ptr<detail::PackageImpl> package_;
     AssetInfo info_;

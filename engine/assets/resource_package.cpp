@@ -101,23 +101,30 @@ const ManifestEntry* EntryOf(detail::PackageImpl& pkg, AssetInfo& info, std::str
 }
 } // namespace
 
-void AssetHandle::Load(detail::PackageImpl& pkg) {
+std::shared_ptr<Asset> HandleBase::LoadOwnEntry(detail::PackageImpl& pkg, std::string& providerKey) {
     std::string error;
     const ManifestEntry* e = EntryOf(pkg, info_, error);
     const AssetLoader* loader = e ? pkg.LoaderFor(*e, type_, error) : nullptr;
     if (!loader) {
         SetFailed(error);
-        return;
+        return nullptr;
     }
-    std::string key;
-    std::shared_ptr<Asset> asset = pkg.LoadLogged(*e, *loader, key);
+    std::shared_ptr<Asset> asset = pkg.LoadLogged(*e, *loader, providerKey);
     if (!asset) {
         SetFailed("the asset did not load");
+    }
+    return asset;
+}
+
+void AssetHandle::Load(detail::PackageImpl& pkg) {
+    std::string key;
+    std::shared_ptr<Asset> asset = LoadOwnEntry(pkg, key);
+    if (!asset) {
         return;
     }
     Object* selected = type_.Select(asset.get());
     if (!selected) {
-        error = "\"" + info_.location + "\" is a " + ClassNameOf(typeid(*asset)) + ", not a " + type_.Name();
+        std::string error = "\"" + info_.location + "\" is a " + ClassNameOf(typeid(*asset)) + ", not a " + type_.Name();
         pkg.Report(error);
         SetFailed(error);
         return;
@@ -142,17 +149,9 @@ GameObject* AssetHandle::InstantiateSync(Transform* parent) const {
 }
 
 void SubAssetsHandle::Load(detail::PackageImpl& pkg) {
-    std::string error;
-    const ManifestEntry* e = EntryOf(pkg, info_, error);
-    const AssetLoader* loader = e ? pkg.LoaderFor(*e, type_, error) : nullptr;
-    if (!loader) {
-        SetFailed(error);
-        return;
-    }
     std::string key;
-    std::shared_ptr<Asset> asset = pkg.LoadLogged(*e, *loader, key);
+    std::shared_ptr<Asset> asset = LoadOwnEntry(pkg, key);
     if (!asset) {
-        SetFailed("the asset did not load");
         return;
     }
     pkg.AddRef(key);
