@@ -12,6 +12,7 @@
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/detail/bundle_file.h"
+#include "engine/assets/detail/content_files.h"
 
 namespace fs = std::filesystem;
 
@@ -52,28 +53,19 @@ PackageManifest PackageManifest::Scan(const std::string& folder, const std::stri
     if (!fs::is_directory(root, ec)) {
         throw std::runtime_error("package folder " + folder + " does not exist");
     }
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!name.empty() && name[0] == '.') {
-            if (it->is_directory(ec)) {
-                it.disable_recursion_pending();
-            }
-            continue;
-        }
-        if (!it->is_regular_file(ec)) {
-            continue;
-        }
+    for (const std::string& relative : detail::ListContentFiles(root, ec)) {
+        fs::path file = root / relative;
         ManifestEntry e;
-        e.path = fs::relative(it->path(), root, ec).generic_string();
+        e.path = relative;
         size_t slash = e.path.find('/');
         e.bundle = slash == std::string::npos ? "_root" : e.path.substr(0, slash);
         e.location = StemOf(e.path);
-        e.size = it->file_size(ec);
+        std::error_code sizeError;
+        e.size = fs::file_size(file, sizeError);
         if (withHashes) {
             std::vector<std::uint8_t> bytes;
-            if (!ReadFile(it->path(), bytes)) {
-                problems.push_back("cannot read " + it->path().string());
+            if (!ReadFile(file, bytes)) {
+                problems.push_back("cannot read " + file.string());
                 continue;
             }
             e.size = bytes.size();

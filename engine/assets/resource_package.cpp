@@ -446,12 +446,7 @@ void PackageImpl::Report(const std::string& message) const {
 }
 
 std::shared_ptr<Asset> PackageImpl::Resolve(std::string_view location, std::type_index type) {
-    std::string_view main = location;
-    std::string_view sub;
-    if (size_t hash = location.find('#'); hash != std::string_view::npos) {
-        main = location.substr(0, hash);
-        sub = location.substr(hash + 1);
-    }
+    auto [main, sub] = SplitSubAssetReference(location);
     const ManifestEntry* e = manifest.Find(main);
     if (!e) {
         throw AssetReferenceError("no asset \"" + std::string(main) + "\" in package " + name);
@@ -462,18 +457,7 @@ std::shared_ptr<Asset> PackageImpl::Resolve(std::string_view location, std::type
         throw AssetReferenceError("no loader reads " + e->path);
     }
     std::string key;
-    std::shared_ptr<Asset> asset = LoadEntry(*e, *loader, key);
-    if (sub.empty()) {
-        return asset;
-    }
-    if (auto* container = dynamic_cast<SubAssetSource*>(asset.get())) {
-        for (auto& s : container->SubAssets()) {
-            if (s->Name() == sub) {
-                return s;
-            }
-        }
-    }
-    throw AssetReferenceError("\"" + std::string(main) + "\" has no sub-asset \"" + std::string(sub) + "\"");
+    return SelectSubAsset(LoadEntry(*e, *loader, key), main, sub);
 }
 
 } // namespace detail
@@ -495,7 +479,7 @@ const std::string& ResourcePackage::PackageName() const {
     return impl_->name;
 }
 
-std::shared_ptr<InitializationOperation> ResourcePackage::InitializeAsync(const EditorSimulateModeParameters& params) {
+std::shared_ptr<InitializationOperation> ResourcePackage::BeginInitialize(EPlayMode mode, std::string root) {
     auto op = std::make_shared<InitializationOperation>();
     op->package_ = impl_;
     if (impl_->initStatus != EOperationStatus::None) {
@@ -503,28 +487,22 @@ std::shared_ptr<InitializationOperation> ResourcePackage::InitializeAsync(const 
         impl_->Report("InitializeAsync called twice");
         return op;
     }
-    impl_->mode = EPlayMode::EditorSimulateMode;
-    impl_->root =
-        params.packageRoot.empty() ? EditorSimulateModeHelper::SimulateBuild(impl_->name) : params.packageRoot;
+    impl_->mode = mode;
+    impl_->root = std::move(root);
     impl_->initStatus = EOperationStatus::Processing;
     detail::OperationQueue::Enqueue(op, 0);
     return op;
 }
 
+std::shared_ptr<InitializationOperation> ResourcePackage::InitializeAsync(const EditorSimulateModeParameters& params) {
+    return BeginInitialize(EPlayMode::EditorSimulateMode, params.packageRoot.empty()
+                                                              ? EditorSimulateModeHelper::SimulateBuild(impl_->name)
+                                                              : params.packageRoot);
+}
+
 std::shared_ptr<InitializationOperation> ResourcePackage::InitializeAsync(const OfflinePlayModeParameters& params) {
-    auto op = std::make_shared<InitializationOperation>();
-    op->package_ = impl_;
-    if (impl_->initStatus != EOperationStatus::None) {
-        op->SetFailed("already initialised");
-        impl_->Report("InitializeAsync called twice");
-        return op;
-    }
-    impl_->mode = EPlayMode::OfflinePlayMode;
     std::string base = params.buildinRootDirectory.empty() ? AssetPaths::PackagesRoot() : params.buildinRootDirectory;
-    impl_->root = (fs::path(base) / impl_->name).string();
-    impl_->initStatus = EOperationStatus::Processing;
-    detail::OperationQueue::Enqueue(op, 0);
-    return op;
+    return BeginInitialize(EPlayMode::OfflinePlayMode, (fs::path(base) / impl_->name).string());
 }
 
 EOperationStatus ResourcePackage::InitializeStatus() const {

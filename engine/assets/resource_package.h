@@ -113,6 +113,7 @@ public:
     int GetRefCount(std::string_view location) const;
 
 private:
+    std::shared_ptr<InitializationOperation> BeginInitialize(EPlayMode mode, std::string root);
     template <class H>
     std::shared_ptr<H> Start(std::string_view location, const AssetType& type, bool async, int priority);
     std::shared_ptr<detail::PackageImpl> impl_;

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/asset_paths.h"
+#include "engine/assets/detail/content_files.h"
 #include "engine/assets/detail/package_impl.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/sub_assets.h"
@@ -33,20 +34,7 @@ public:
         files_.clear();
         cache_.clear();
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            std::string name = it->path().filename().string();
-            if (!name.empty() && name[0] == '.') {
-                if (it->is_directory(ec)) {
-                    it.disable_recursion_pending();
-                }
-                continue;
-            }
-            if (it->is_regular_file(ec)) {
-                files_.push_back(fs::relative(it->path(), root_, ec).generic_string());
-            }
-        }
-        std::sort(files_.begin(), files_.end());
+        files_ = detail::ListContentFiles(root_, ec);
     }
 
     // Files whose path without extension is `path`, in path order.
@@ -171,30 +159,14 @@ public:
     }
 
     std::shared_ptr<Asset> Resolve(std::string_view location, std::type_index type) override {
-        std::string_view main = location;
-        std::string_view sub;
-        if (size_t hash = location.find('#'); hash != std::string_view::npos) {
-            main = location.substr(0, hash);
-            sub = location.substr(hash + 1);
-        }
+        auto [main, sub] = SplitSubAssetReference(location);
         for (const std::string* file : Candidates(main)) {
             const AssetLoader* loader =
                 AssetLoaders::Find(sub.empty() ? type : std::type_index(typeid(Asset)), ExtensionOf(*file));
             if (!loader) {
                 continue;
             }
-            std::shared_ptr<Asset> asset = LoadFile(*file, *loader);
-            if (sub.empty()) {
-                return asset;
-            }
-            if (auto* container = dynamic_cast<SubAssetSource*>(asset.get())) {
-                for (auto& s : container->SubAssets()) {
-                    if (s->Name() == sub) {
-                        return s;
-                    }
-                }
-            }
-            throw AssetReferenceError("\"" + std::string(main) + "\" has no sub-asset \"" + std::string(sub) + "\"");
+            return SelectSubAsset(LoadFile(*file, *loader), main, sub);
         }
         throw AssetReferenceError("no built-in resource \"" + std::string(main) + "\"");
     }

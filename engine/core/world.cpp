@@ -50,6 +50,17 @@ void World::Step(int frames, float dt) {
     }
 }
 
+void World::RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+    // By index: behaviours added meanwhile join the list (they start next frame); removed ones
+    // are nulled out, not erased, until the end of the frame.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (b && b->enabledInScene_ && b->started_) {
+            (b->*hook)();
+        }
+    }
+}
+
 void World::Frame(float dt) {
     World* outer = g_current;
     g_current = this;
@@ -80,12 +91,7 @@ void World::Frame(float dt) {
     while (t.time - t.fixedTime >= step - 1e-9) {
         t.fixedTime += step;
         t.inFixedStep = true;
-        for (size_t i = 0; i < fixedUpdateList_.size(); ++i) {
-            Behaviour* b = fixedUpdateList_[i];
-            if (b && b->enabledInScene_ && b->started_) {
-                b->FixedUpdate();
-            }
-        }
+        RunHook(fixedUpdateList_, &Behaviour::FixedUpdate);
         for (WorldSystem* s : snapshot()) {
             s->OnFixedStep(*this, t.fixedDeltaTime);
         }
@@ -94,12 +100,7 @@ void World::Frame(float dt) {
 
     // 3. Update.
     RunStarts();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Behaviour* b = updateList_[i];
-        if (b && b->enabledInScene_ && b->started_) {
-            b->Update();
-        }
-    }
+    RunHook(updateList_, &Behaviour::Update);
 
     // 4. Timing: tasks, tweens, delayed calls.
     for (WorldSystem* s : snapshot()) {
@@ -108,12 +109,7 @@ void World::Frame(float dt) {
     RunTiming();
 
     // 5. LateUpdate.
-    for (size_t i = 0; i < lateUpdateList_.size(); ++i) {
-        Behaviour* b = lateUpdateList_[i];
-        if (b && b->enabledInScene_ && b->started_) {
-            b->LateUpdate();
-        }
-    }
+    RunHook(lateUpdateList_, &Behaviour::LateUpdate);
 
     // 6. Free what was destroyed.
     FreeDestroyed();

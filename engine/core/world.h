@@ -128,6 +128,7 @@ private:
 
     void AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys);
     void RunStarts();
+    void RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)());
     void RunTiming();
     void FreeDestroyed();
 

@@ -78,6 +78,19 @@ void TweenSystem::Compact() {
     std::erase_if(active_, gone);
 }
 
+namespace {
+// Ends a top-level tween: completed first when asked (a tween that loops for ever or completes
+// later is then killed), otherwise killed without callbacks.
+void End(TweenCore& core, bool complete) {
+    if (complete) {
+        core.Complete();
+    }
+    if (core.state == TweenState::Active && !core.CompletePending()) {
+        core.KillSilently();
+    }
+}
+} // namespace
+
 int TweenSystem::Kill(const Object* target, bool complete) {
     if (!target) {
         return 0;
@@ -90,12 +103,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
             continue;
         }
         if (core->Targets(target)) {
-            if (complete) {
-                core->Complete();
-            }
-            if (core->state == TweenState::Active && !core->CompletePending()) {
-                core->KillSilently();
-            }
+            End(*core, complete);
             ++killed;
         } else {
             killed += core->KillNested(target);
@@ -112,12 +120,7 @@ int TweenSystem::KillAll(bool complete) {
         if (core->state != TweenState::Active || core->parent) {
             continue;
         }
-        if (complete) {
-            core->Complete();
-        }
-        if (core->state == TweenState::Active && !core->CompletePending()) {
-            core->KillSilently();
-        }
+        End(*core, complete);
         ++killed;
     }
     return killed;
