@@ -3,14 +3,20 @@
 // stays where she is put) and builders for prop objects with trigger or solid boxes. Every
 // notification comes from real physics steps.
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/assets/prefab.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "framework/ui/ui.h"
+#include "framework/ui/ui_controller.h"
 #include "game/runner/player.h"
 #include "tests/support/world_fixture.h"
 
@@ -49,11 +55,65 @@ protected:
         return go->AddComponent<T>();
     }
 
+    /// Registers a bare template of screen T (a root object holding an inactive "root" child) with
+    /// the screen manager; the screen counts as open while its copy's root is active.
+    template <class T> void RegisterScreen() {
+        auto prefab = std::make_shared<engine::Prefab>();
+        engine::GameObject* go = prefab->Templates().CreateGameObject(T::kTypeName, nullptr);
+        engine::GameObject* content = prefab->Templates().CreateGameObject("root", go->transform());
+        auto* screen = go->AddComponent<T>();
+        screen->root = content;
+        prefab->SetRoot(go);
+        screens_.push_back(prefab);
+        TorvaneFramework::Runtime::UI::UIController::Instance().Init(
+            std::vector<TorvaneFramework::Runtime::UI::UI*>{screen});
+    }
+    /// Whether a live copy of screen T is open.
+    template <class T> bool IsScreenOpen() {
+        T* screen = engine::FindFirstObjectOfType<T>();
+        return screen && screen->root && screen->root->ActiveInHierarchy();
+    }
+
+    /// A destroy-effect template: a particle system named `name` of `duration` seconds, at `offset`.
+    std::shared_ptr<engine::Prefab> MakeEffectTemplate(float duration, engine::Vec3 offset = {0.0f, 0.0f, 0.0f},
+                                                       const std::string& name = "Sparkle") {
+        auto prefab = std::make_shared<engine::Prefab>();
+        engine::GameObject* root = prefab->Templates().CreateGameObject(name, nullptr);
+        root->transform()->SetPosition(offset);
+        auto* ps = root->AddComponent<engine::ParticleSystem>();
+        ps->main().duration = duration;
+        ps->main().loop = false;
+        prefab->SetRoot(root);
+        return prefab;
+    }
+
+    /// The first live object called `name`, or null.
+    engine::GameObject* FindLive(const std::string& name) {
+        for (const auto& go : world.GetScene().Objects()) {
+            if (go->IsAlive() && go->Name() == name) {
+                return go.get();
+            }
+        }
+        return nullptr;
+    }
+
+    /// Runs frames until exactly `steps` more physics steps have run.
+    void StepPhysics(int steps) {
+        const double start = world.Clock().fixedTime;
+        const double step = world.Clock().fixedDeltaTime;
+        while (world.Clock().fixedTime - start < steps * step - 1e-6) {
+            world.Frame(0.02f);
+        }
+    }
+
     /// Teleports the runner and runs `frames` frames.
     void MoveTo(Player& player, engine::Vec3 pos, int frames = 3) {
         player.transform()->SetPosition(pos);
         Step(frames);
     }
+
+private:
+    std::vector<std::shared_ptr<engine::Prefab>> screens_;
 };
 
 } // namespace props_test

@@ -123,27 +123,6 @@ TEST_F(PropFilterTest, SolidContactGivesBothEnterFormsWithTheFirstContactPointTh
 
 // ---- DestroyAsync ----
 
-/// A destroy-effect template: a particle system of `duration` seconds at `offset`.
-std::shared_ptr<engine::Prefab> MakeEffectTemplate(float duration, engine::Vec3 offset) {
-    auto prefab = std::make_shared<engine::Prefab>();
-    engine::GameObject* root = prefab->Templates().CreateGameObject("Sparkle", nullptr);
-    root->transform()->SetPosition(offset);
-    auto* ps = root->AddComponent<engine::ParticleSystem>();
-    ps->main().duration = duration;
-    ps->main().loop = false;
-    prefab->SetRoot(root);
-    return prefab;
-}
-
-engine::GameObject* FindLive(engine::World& world, const std::string& name) {
-    for (const auto& go : world.GetScene().Objects()) {
-        if (go->IsAlive() && go->Name() == name) {
-            return go.get();
-        }
-    }
-    return nullptr;
-}
-
 using PropDestroyTest = PropFixture;
 
 TEST_F(PropDestroyTest, WithoutEffectRemovesThePropOrItsParentInTheSameFrame) {
@@ -158,7 +137,7 @@ TEST_F(PropDestroyTest, WithoutEffectRemovesThePropOrItsParentInTheSameFrame) {
     engine::Ref<engine::GameObject> groupRef = group;
     child->DestroyAsync(nullptr, group);
     EXPECT_FALSE(groupRef);
-    EXPECT_EQ(FindLive(world, "Sparkle"), nullptr);
+    EXPECT_EQ(FindLive("Sparkle"), nullptr);
 }
 
 TEST_F(PropDestroyTest, EffectStaysWhereThePropWasOffsetByTheTemplateAndGoesAfterItsDuration) {
@@ -167,7 +146,7 @@ TEST_F(PropDestroyTest, EffectStaysWhereThePropWasOffsetByTheTemplateAndGoesAfte
     engine::Ref<engine::GameObject> propGo = prop->gameObject();
     prop->DestroyAsync(nullptr, nullptr);
     EXPECT_FALSE(propGo);
-    engine::Ref<engine::GameObject> fx = FindLive(world, "Sparkle");
+    engine::Ref<engine::GameObject> fx = FindLive("Sparkle");
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->transform()->Parent(), nullptr);
     EXPECT_NEAR(glm::distance(fx->transform()->Position(), engine::Vec3(1.0f, 1.0f, 5.0f)), 0.0f, 1e-5f);
@@ -185,7 +164,7 @@ TEST_F(PropDestroyTest, EffectGivenANodeFollowsItAndIsDroppedQuietlyWhenTheNodeG
     PropProbe* prop = MakeProp<PropProbe>({0.0f, 1.0f, 5.0f});
     prop->destroyFX = MakeEffectTemplate(1.0f, {0.0f, 3.0f, 0.0f});
     prop->DestroyAsync(anchor->transform(), nullptr);
-    engine::Ref<engine::GameObject> fx = FindLive(world, "Sparkle");
+    engine::Ref<engine::GameObject> fx = FindLive("Sparkle");
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->transform()->Parent(), anchor->transform());
     anchor->transform()->SetPosition({4.0f, 2.0f, 9.0f});
