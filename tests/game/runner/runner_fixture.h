@@ -137,7 +137,10 @@ protected:
         p->skinnedMeshRenderer = body;
         p->rotateModel = spin->transform();
         p->animator = animator;
-        p->newMats = {Mat(kOutfitSkin), Mat(kOutfitSkin), Mat(kOutfitSkin), Mat(kOutfitSkin)};
+        // The outfit set is told apart from the body's own by its shader.
+        for (int i = 0; i < 4; ++i) {
+            p->newMats.push_back(std::make_shared<Material>(ShaderKind::Unlit, kOutfitSkin));
+        }
         p->shou_xigua_D = Effect("shou_xigua_D", spin);
         p->shou_chengzi_D = Effect("shou_chengzi_D", spin);
         p->da_pi_gu = Effect("da_pi_gu", spin);
