@@ -297,8 +297,11 @@ engine::Task<> Player::ClothingPropEffect(BlendShape blendShape, float targetV, 
         if (!model) {
             co_return;
         }
+        // Each awaited result goes into a local first: g++ 12 resumed a garbage handle when a
+        // tween's completion was awaited straight inside an if condition.
         engine::Tween turn = engine::DoRotate(model, {0.0f, 180.0f, 0.0f}, 0.3f).SetEase(engine::Ease::Linear);
-        if (!co_await turn.AwaitCompletion()) {
+        const bool turned = co_await turn.AwaitCompletion();
+        if (!turned) {
             co_return;
         }
         SetObjectActive(big ? shou_xigua_D : shou_chengzi_D, true);
@@ -306,14 +309,16 @@ engine::Task<> Player::ClothingPropEffect(BlendShape blendShape, float targetV, 
         SetObjectActive(shou_xigua_D, false);
         SetObjectActive(shou_chengzi_D, false);
         engine::Tween pop = PopSequence(blendShape, targetV, p);
-        if (pop.IsValid() && !co_await pop.AwaitCompletion()) {
+        const bool popped = co_await pop.AwaitCompletion(); // an empty handle answers at once
+        if (pop.IsValid() && !popped) {
             co_return;
         }
         if (!child) {
             co_return;
         }
         engine::Tween back = engine::DoRotate(child.Get(), {0.0f, 0.0f, 0.0f}, 0.3f).SetEase(engine::Ease::Linear);
-        if (!co_await back.AwaitCompletion()) {
+        const bool turnedBack = co_await back.AwaitCompletion();
+        if (!turnedBack) {
             co_return;
         }
         SetAnimatorBool("Walk_back", false);

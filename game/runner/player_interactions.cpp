@@ -24,7 +24,10 @@ void Player::HitObstacle(float force, std::function<void()> callback) {
 }
 
 engine::Task<> Player::KnockBackTail(engine::Tween knock, std::function<void()> callback) {
-    if (!co_await knock.AwaitCompletion()) {
+    // The result goes into a local first: g++ 12 resumed a garbage handle when this was awaited
+    // straight inside the if condition.
+    const bool completed = co_await knock.AwaitCompletion();
+    if (!completed) {
         co_return; // killed: like a completion callback, the tail never runs
     }
     SetAnimatorBool("Hit", false);

@@ -153,7 +153,7 @@ TEST_F(InteractionTest, ClearPutsHerBackAtTheStart) {
     GameObject* holder = Create("Holder");
     player->transform()->SetParent(holder->transform());
     player->AddClothing(*Outfit({Piece(1, BodyPart::Hair), Piece(10, BodyPart::Body, {BlendShape::Body})}));
-    player->AddEnergy(BlendShape::Bosom, 50.0f);
+    player->AddEnergy(BlendShape::Bosom, 100.0f); // wobbles for about ten frames
     player->EnterTrampoline();
     player->EnterSingleLogBridge();
     player->StartFly();
