@@ -105,6 +105,15 @@ void AddComponent(json& node, json component) {
     node["components"].push_back(std::move(component));
 }
 
+const char* PartName(int part) {
+    return part == 0 ? "Hair" : "Body";
+}
+
+const char* ShapeName(int shape) {
+    static const char* const names[] = {"Buns", "Bosom", "Body"};
+    return names[shape];
+}
+
 // The template's own numbers (see docs/runner.md for why each has its value).
 constexpr float kMoveSpeed = 15.0f;
 constexpr float kSwipeSpeed = 6.0f; // 3 units of track in about 0.5 s of dragging
@@ -143,7 +152,7 @@ int WriteContent(const fs::path& package, float cell) {
     json clothings = json::array();
     for (const OutfitPiece& p : OutfitPieces()) {
         std::string path = figure + "/" + InfoOf(p.piece).name;
-        AddComponent(NodeAt(prefab, path), {{"$type", "Clothing"}, {"id", p.id}, {"bodyPart", p.bodyPart}});
+        AddComponent(NodeAt(prefab, path), {{"$type", "Clothing"}, {"id", p.id}, {"bodyPart", PartName(p.bodyPart)}});
         clothings.push_back(path);
     }
     const RunnerRig& rig = RunnerRig::Get();
@@ -164,7 +173,7 @@ int WriteContent(const fs::path& package, float cell) {
                    {"hairFXPos", figure + "/" + rig.PathOf("Head") + "/HairFXPos"},
                    {"skinModel", runner_paths::kSkinModel}};
     AddComponent(prefab["root"], player);
-    AddComponent(prefab["root"], {{"$type", "SkinApplier"}, {"skinFolder", "RunnerSkin_"}});
+    AddComponent(prefab["root"], {{"$type", "SkinApplier"}, {"baseHair", figure + "/BaseHair"}});
 
     bool ok = WriteFile(runner / "Runner.prefab", prefab.dump(2) + "\n");
     char cellText[32];
@@ -212,8 +221,12 @@ int WriteContent(const fs::path& package, float cell) {
         json data = {{"$type", "ClothingData"}, {"clothingChildDatas", json::array()}};
         for (int id : o.pieceIds) {
             const OutfitPiece* p = FindPiece(id);
+            json shapes = json::array();
+            for (int shape : InfoOf(p->piece).followsBody) {
+                shapes.push_back(ShapeName(shape));
+            }
             data["clothingChildDatas"].push_back(
-                {{"id", id}, {"blendShapes", InfoOf(p->piece).followsBody}, {"bodyPart", p->bodyPart}});
+                {{"id", id}, {"blendShapes", shapes}, {"bodyPart", PartName(p->bodyPart)}});
         }
         ok = WriteFile(package / "Outfits" / (std::string(o.location) + ".asset"), data.dump(2) + "\n") && ok;
     }
