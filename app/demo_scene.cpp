@@ -1,7 +1,6 @@
 #include "app/demo_scene.h"
 
 #include "engine/anim/animator.h"
-#include "engine/anim/runner_clips.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -17,11 +16,13 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/runner/figure/runner_body.h"
+#include "game/runner/figure/runner_controller.h"
+#include "game/runner/figure/runner_pieces.h"
 
 namespace app {
 
@@ -150,9 +151,9 @@ void BuildDemoScene(World& world) {
     auto* body =
         RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {runnerMat, underwear, runnerMat, underwear});
     auto hairMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.45f, 0.25f, 0.15f));
-    auto* hair = RunnerBody::AddPiece(*runner, "Hair", RunnerBody::BuildPiece(RunnerPiece::Hair), hairMat);
+    auto* hair = RunnerBody::AddPiece(*runner, *runner, "Hair", BuildRunnerPiece(RunnerPiece::HairPonytail), {hairMat});
     auto* animator = runner->AddComponent<Animator>();
-    animator->SetRuntimeAnimatorController(RunnerClips::LocomotionController());
+    animator->SetRuntimeAnimatorController(RunnerController::Build());
     runner->AddComponent<BlobShadow>()->size = 0.7f;
 
     GameObject* fx = world.CreateGameObject("Confetti");
