@@ -7,8 +7,10 @@
 #include "engine/physics/physics.h"
 #include "game/props/glass_bridge.h"
 #include "game/props/glass_bridge_piece.h"
+#include "game/props/single_log_bridge.h"
 #include "game/props/trampoline.h"
 #include "game/props/treadmill.h"
+#include "game/screens/game_form.h"
 #include "tests/game/props/prop_fixture.h"
 
 namespace props_test {
@@ -164,20 +166,25 @@ TEST_F(TrampolineTest, GravityOfALaunchHoldsForTheLevelAndIsPutBackWhenTheLevelG
 
 using TreadmillTest = PropFixture;
 
-TEST_F(TreadmillTest, TimerTicksOnEvery13thStepAndCarriesOverBetweenVisits) {
-    auto* belt = MakeProp<Treadmill>({0.0f, 1.0f, 5.0f}, {2.0f, 2.0f, 4.0f});
+TEST_F(TreadmillTest, DrainsOnEvery13thStepPushesBackAndCarriesItsTimerOverBetweenVisits) {
+    auto* belt = MakeProp<Treadmill>({0.0f, 1.0f, 5.0f}, {2.0f, 2.0f, 8.0f});
     Player* runner = MakeRunner();
-    Step(2);
+    runner->InitEnergy(50.0f);
     runner->transform()->SetPosition({0.0f, 1.0f, 5.0f});
     StepPhysics(1); // the entry
     StepPhysics(12);
     EXPECT_NEAR(belt->DotTimer, 0.24f, 1e-4f);
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), 50.0f);
+    // Pushed back along her own forward axis at 0.4 x 15 per second: 0.12 per step.
+    EXPECT_NEAR(runner->transform()->Position().z, 5.0f - 12 * 0.12f, 0.01f);
     StepPhysics(1); // 0.26 >= 0.25: a tick, the overshoot is dropped
     EXPECT_FLOAT_EQ(belt->DotTimer, 0.0f);
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), 48.0f);
+    runner->transform()->SetPosition({0.0f, 1.0f, 5.0f});
     StepPhysics(5);
     EXPECT_NEAR(belt->DotTimer, 0.10f, 1e-4f);
 
-    MoveTo(*runner, {0.0f, 1.0f, 12.0f}, 0);
+    MoveTo(*runner, {0.0f, 1.0f, 30.0f}, 0); // a jump away, not a swept move through the belt
     StepPhysics(3);
     EXPECT_NEAR(belt->DotTimer, 0.10f, 1e-4f);
     MoveTo(*runner, {0.0f, 1.0f, 5.0f}, 0);
@@ -185,6 +192,51 @@ TEST_F(TreadmillTest, TimerTicksOnEvery13thStepAndCarriesOverBetweenVisits) {
     EXPECT_NEAR(belt->DotTimer, 0.24f, 1e-4f);
     StepPhysics(1);
     EXPECT_FLOAT_EQ(belt->DotTimer, 0.0f); // 0.10 + 8 * 0.02 would be 0.26: ticked on the 8th
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), 46.0f);
+}
+
+// ---- Single-log bridge ----
+
+class SingleLogBridgeTest : public PropFixture {
+protected:
+    void SetUp() override {
+        // A log along z at x = 0.6 over a gap, its top at y = 0, and the bridge's volume over it.
+        engine::GameObject* log = Create("Log");
+        log->transform()->SetPosition({0.6f, -0.22f, 6.0f});
+        log->AddComponent<engine::BoxCollider>()->SetSize({0.44f, 0.44f, 8.0f});
+        bridge = MakeProp<SingleLogBridge>({0.6f, 1.0f, 6.0f}, {1.0f, 2.0f, 6.0f}, false, "LogBridge");
+        RegisterScreen<GameForm>();
+        runner = MakeRunner({0.0f, 0.92f, 1.0f});
+        runner->Body()->SetUseGravity(true);
+    }
+    SingleLogBridge* bridge = nullptr;
+    Player* runner = nullptr;
+};
+
+TEST_F(SingleLogBridgeTest, HoldsTheRunnerOnTheLogAndShowsTheGameScreenAgain) {
+    MoveTo(*runner, {0.2f, 0.92f, 3.5f}, 0);
+    StepPhysics(3);
+    EXPECT_EQ(bridge->player.Get(), runner);
+    EXPECT_TRUE(IsScreenOpen<GameForm>());
+    EXPECT_NEAR(runner->transform()->Position().x, 0.6f, 1e-4f);
+    // Steered off to the side, she is put back on the log's line at the next step, and creeps on.
+    const float z = runner->transform()->Position().z;
+    runner->transform()->SetPosition({1.4f, 0.92f, z});
+    StepPhysics(2);
+    EXPECT_NEAR(runner->transform()->Position().x, 0.6f, 1e-4f);
+    EXPECT_GT(runner->transform()->Position().z, z);
+    EXPECT_GT(runner->transform()->Position().y, 0.5f);
+}
+
+TEST_F(SingleLogBridgeTest, RunnerWhoLostHerBalanceIsNoLongerHeldAndFallsOff) {
+    MoveTo(*runner, {0.6f, 0.92f, 3.5f}, 0);
+    StepPhysics(3);
+    runner->isSingleLogBridgeDied = true; // the balance gauge tipped over
+    const float z = runner->transform()->Position().z;
+    runner->transform()->SetPosition({1.4f, 0.92f, z});
+    StepSeconds(0.6f);
+    EXPECT_NEAR(runner->transform()->Position().x, 1.4f, 0.01f);
+    EXPECT_LT(runner->transform()->Position().y, -0.5f);
 }
 
 } // namespace

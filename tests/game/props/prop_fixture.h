@@ -40,6 +40,11 @@ protected:
         auto* player = go->AddComponent<Player>();
         player->body = rb;
         player->colliderPlayer = capsule;
+        // The runner's set-up (its first frame) puts her at the track's start; then she goes where
+        // the test wants her.
+        Step(1);
+        go->transform()->SetPosition(pos);
+        rb->SetVelocity(engine::Vec3(0.0f));
         return player;
     }
 

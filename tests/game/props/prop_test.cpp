@@ -121,6 +121,27 @@ TEST_F(PropFilterTest, SolidContactGivesBothEnterFormsWithTheFirstContactPointTh
     EXPECT_EQ(CountOf(wall->calls, "TriggerEnter"), 0);
 }
 
+TEST_F(PropFilterTest, BaseEnergyChangeOnEveryTouchEvenWhenItIsZero) {
+    auto* plus = MakeProp<Prop>({0.0f, 1.0f, 5.0f}, {2.0f, 2.0f, 1.0f}, false, "Plus");
+    plus->blendShape = BlendShape::Body;
+    plus->blendShapeValue = 7.0f;
+    auto* zero = MakeProp<Prop>({0.0f, 1.0f, 30.0f}, {2.0f, 2.0f, 1.0f}, false, "Zero");
+    zero->blendShape = BlendShape::Body;
+    auto* block = MakeProp<Prop>({0.0f, 1.0f, 60.0f}, {2.0f, 2.0f, 1.0f}, true, "Block");
+    block->blendShapeValue = -3.0f;
+    Player* runner = MakeRunner();
+    runner->InitEnergy(40.0f);
+    std::vector<float> reported;
+    runner->onEnergyChanged.Subscribe([&](float e, float, bool) { reported.push_back(e); });
+
+    MoveTo(*runner, {0.0f, 1.0f, 5.0f}, 3);
+    MoveTo(*runner, {0.0f, 1.0f, 18.0f}, 3);
+    MoveTo(*runner, {0.0f, 1.0f, 5.0f}, 3); // a second touch counts again
+    MoveTo(*runner, {0.0f, 1.0f, 30.0f}, 3);
+    MoveTo(*runner, {0.0f, 1.0f, 59.15f}, 3); // against the solid one: the one-argument contact form
+    EXPECT_EQ(reported, (std::vector<float>{47.0f, 54.0f, 54.0f, 51.0f}));
+}
+
 // ---- DestroyAsync ----
 
 using PropDestroyTest = PropFixture;
