@@ -88,11 +88,11 @@ SPRINKLE = mat("FoodSprinkle", [0.35, 0.75, 1.0, 1])
 # Finish
 STAGE = mat("FinishStage", [1.0, 0.55, 0.7, 1])
 STAGE_RIM = mat("FinishStageRim", [1.0, 0.85, 0.3, 1])
-# The waiting figure is the runner figure written by shape-runner-figure (--name FinishDancer);
-# its three materials are given their own look here.
-mat("FinishDancerSkin", [0.74, 0.52, 0.38, 1])
-mat("FinishDancerUnderwear", [0.2, 0.45, 0.95, 1])
-mat("FinishDancerHairColour", [0.1, 0.08, 0.08, 1])
+# The waiting figure is the runner's figure with a look of its own.
+DANCER_SKIN = mat("FinishDancerSkin", [0.72, 0.5, 0.36, 1])
+DANCER_HAIR = mat("FinishDancerHair", [0.1, 0.08, 0.08, 1])
+DANCER_TOP = mat("FinishDancerTop", [1.0, 0.8, 0.15, 1], double_sided=True)
+DANCER_SHORTS = mat("FinishDancerShorts", [0.15, 0.15, 0.2, 1], double_sided=True)
 
 # ---------------------------------------------------------------------------------------------
 # Meshes: unit primitives scaled by their nodes, and a few shapes made here.
@@ -448,33 +448,90 @@ def arch(curtain, width=1.6):
         shape("PostLeft", "PropRoundBox", ARCH, pos=[-width / 2, h / 2, 0], scale=[0.16, h, 0.2]),
         shape("PostRight", "PropRoundBox", ARCH, pos=[width / 2, h / 2, 0], scale=[0.16, h, 0.2]),
         shape("Beam", "PropRoundBox", ARCH, pos=[0, h, 0], scale=[width + 0.16, 0.18, 0.22]),
-        shape("Curtain", "PropBox", curtain, pos=[0, h / 2, 0], scale=[width - 0.16, h - 0.1, 0.02]),
+        # Behind what the gate shows, seen from the runner's side.
+        shape("Curtain", "PropBox", curtain, pos=[0, h / 2, 0.22], scale=[width - 0.16, h - 0.1, 0.02]),
     ]
 
 
+# The runner's own pieces (the runner's template, Runner/Runner.prefab, written by
+# shape-runner-figure): gates show the very outfit or hairstyle they put on, drawn as a still
+# mesh in its rest pose.
+PACKAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "DefaultPackage")
+with open(os.path.join(PACKAGE, "Runner", "Runner.prefab"), encoding="utf-8") as f:
+    RUNNER = json.load(f)["root"]
+
+
+def find_node(n, name):
+    if n.get("name") == name:
+        return n
+    for c in n.get("children", []):
+        found = find_node(c, name)
+        if found:
+            return found
+    return None
+
+
+FIGURE = find_node(RUNNER, "Figure")
+
+
+def piece(name):
+    """(mesh, materials) of a piece of the runner's figure."""
+    for c in find_node(FIGURE, name)["components"]:
+        if c["$type"] == "SkinnedMeshRenderer":
+            return c["mesh"], c["materials"]
+    raise KeyError(name)
+
+
+def still(name, piece_name, pos=None, scale=None, rot=None, materials=None):
+    mesh, mats = piece(piece_name)
+    return node(name, pos, rot, scale, [{"$type": "MeshFilter", "mesh": mesh},
+                                        {"$type": "MeshRenderer", "materials": materials or mats}])
+
+
+def mannequin(hair=None, hair_mats=None, skin=None, y=0.0, size=0.76):
+    """A small still figure: body, face and a hairstyle (the base hair unless one is given)."""
+    body_mesh, body_mats = piece("Body")
+    if skin:
+        body_mats = [skin, body_mats[1], skin, body_mats[3]]
+    return node("Mannequin", pos=[0, y, 0], rot=[0, 180, 0], scale=size, children=[
+        still("Body", "Body", materials=body_mats),
+        still("Face", "Face"),
+        still("Hair", hair or "BaseHair", materials=hair_mats),
+    ])
+
+
 OUTFITS = [
-    # name, garment colour, skirt (dress) or shorts, blend shape, value, big
-    ("OutfitGate_Dress", [1.0, 0.4, 0.6, 1], True, "Body", 30, False),
-    ("OutfitGate_Sport", [0.25, 0.7, 1.0, 1], False, "Body", 10, True),
+    # gate, outfit, pieces shown, curtain colour, blend shape, value, pop effect, big
+    ("OutfitGate_Dress", "Clothing_Dress", ["Dress"], [0.78, 0.6, 1.0], "Bosom", 60, True, False),
+    ("OutfitGate_Sporty", "Clothing_Sporty", ["SportTop", "SportShorts"], [0.2, 0.8, 0.8], "Buns", 60, True, True),
+    ("OutfitGate_Swimsuit", "Clothing_Swimsuit", ["Swimsuit"], [1.0, 0.35, 0.35], "Body", 30, False, False),
+    ("OutfitGate_Tracksuit", "Clothing_Tracksuit", ["TrackJacket", "TrackPants"], [1.0, 0.5, 0.75], "None", 0,
+     False, False),
 ]
-for name, color, skirt, blend, value, big in OUTFITS:
-    cloth = mat(name.replace("OutfitGate_", "Outfit"), color)
-    curtain = mat(name.replace("OutfitGate_", "OutfitCurtain"), color[:3] + [0.28], mode="Transparent",
-                  double_sided=True)
-    # The garment on a small stand, floating in the arch.
-    if skirt:
-        garment = [shape("Top", "PropCapsule", cloth, pos=[0, 0.2, 0], scale=[0.3, 0.16, 0.22]),
-                   shape("Waist", "PropCylinder", WHITE, pos=[0, -0.02, 0], scale=[0.3, 0.05, 0.3]),
-                   shape("Skirt", "PropSkirt", cloth, pos=[0, -0.55, 0], scale=[0.7, 0.52, 0.7])]
-    else:
-        garment = [shape("Top", "PropRoundBox", cloth, pos=[0, 0.18, 0], scale=[0.36, 0.34, 0.2]),
-                   shape("Shorts", "PropRoundBox", cloth, pos=[0, -0.2, 0], scale=[0.36, 0.2, 0.22]),
-                   shape("Stripe", "PropBox", WHITE, pos=[0, 0.18, -0.105], scale=[0.06, 0.3, 0.01])]
+HAIRSTYLES = [
+    ("HairGate_Ponytail", "Clothing_Ponytail", "HairPonytail", [0.55, 0.35, 0.2]),
+    ("HairGate_Bob", "Clothing_Bob", "HairBob", [0.3, 0.2, 0.15]),
+    ("HairGate_LongHair", "Clothing_LongHair", "HairLong", [0.95, 0.8, 0.4]),
+    ("HairGate_Buns", "Clothing_Buns", "HairBuns", [0.85, 0.45, 0.35]),
+]
+
+
+def clothing_gate(name, outfit, shown, curtain_rgb, blend, value, pop, big):
+    curtain = mat("Curtain" + name.split("_")[1], curtain_rgb + [0.28], mode="Transparent", double_sided=True)
     prefab("Props", node(name, layer="Prop", comps=[
         {"$type": "ClothingProp", "destroyFX": FX_OUTFIT, "blendShape": blend, "blendShapeValue": value,
-         "clothingData": None, "isApplyEffect": True, "parent": None, "big": big},
+         "clothingData": outfit, "isApplyEffect": pop, "parent": None, "big": big},
         box_collider([1.4, 2.2, 0.4], trigger=True, center=[0, 1.1, 0]),
-    ], children=arch(curtain) + [node("Garment", pos=[0, 1.25, 0], children=garment)]))
+    ], children=arch(curtain) + [shown]))
+
+
+for name, outfit, pieces_shown, rgb, blend, value, pop, big in OUTFITS:
+    # The garment alone, floating in the arch at its own size.
+    garment = node("Garment", pos=[0, 0.12, 0], rot=[0, 180, 0], scale=1.05,
+                   children=[still(pn, pn) for pn in pieces_shown])
+    clothing_gate(name, outfit, garment, rgb, blend, value, pop, big)
+for name, outfit, hair, rgb in HAIRSTYLES:
+    clothing_gate(name, outfit, mannequin(hair=hair, y=0.4), rgb, "None", 0, False, False)
 
 COLOURS = [
     # name, colour, part, effect on the hair
@@ -488,22 +545,13 @@ for name, color, part, on_hair in COLOURS:
     paint = mat("Colour" + key, color)
     curtain = mat("ColourCurtain" + key, color[:3] + [0.4], mode="Transparent", double_sided=True)
     fx = burst_fx("FX_Colour" + key, color, [1, 1, 1, 1], count=40)
-    if part == "Hair":
-        # A head whose hair is the new colour.
-        icon = [shape("Head", "PropSphere", mat("ColourIconSkin", [1.0, 0.82, 0.7, 1]), scale=0.42),
-                shape("Hair", "PropSphere", paint, pos=[0, 0.06, 0.04], scale=[0.47, 0.44, 0.47]),
-                shape("Ponytail", "PropSphere", paint, pos=[0, -0.1, 0.26], scale=[0.18, 0.34, 0.18])]
-    else:
-        # A little figure in the new skin colour.
-        icon = [shape("Head", "PropSphere", paint, pos=[0, 0.42, 0], scale=0.24),
-                shape("Torso", "PropCapsule", paint, pos=[0, 0.06, 0], scale=[0.26, 0.2, 0.2]),
-                shape("LegLeft", "PropCapsule", paint, pos=[-0.07, -0.36, 0], scale=[0.1, 0.16, 0.1]),
-                shape("LegRight", "PropCapsule", paint, pos=[0.07, -0.36, 0], scale=[0.1, 0.16, 0.1])]
+    # A small figure whose hair or skin is the new colour.
+    icon = mannequin(hair_mats=[paint] if part == "Hair" else None, skin=paint if part == "Body" else None, y=0.4)
     prefab("Props", node(name, layer="Prop", comps=[
         {"$type": "SkinPeeler", "destroyFX": fx, "blendShape": "None", "blendShapeValue": 0,
          "targetColor": r(color), "skinPart": part, "isOverrideFXPos": on_hair, "parent": None},
         box_collider([1.4, 2.2, 0.4], trigger=True, center=[0, 1.1, 0]),
-    ], children=arch(curtain) + [node("Icon", pos=[0, 1.3, 0], children=icon)]))
+    ], children=arch(curtain) + [icon]))
 
 # ---------------------------------------------------------------------------------------------
 # Obstacles (Obstacle: knock back) and walls (CollisionProp: solid)
@@ -764,8 +812,8 @@ def cycle(f, n=16):
     return [{"time": r(DANCE_PERIOD * k / n), "value": r(f(0.0 if k == n else k / n))} for k in range(n + 1)]
 
 
-# Bone paths from the dancer's animator node, whose child "Figure" is the figure.
-BONES = {k: "Figure/" + v for k, v in {
+# Bone paths from the dancer's root, which carries its animator (as the runner's figure node does).
+BONES = {k: v for k, v in {
     "Hips": "Hips", "Chest": "Hips/Spine/Chest", "Head": "Hips/Spine/Chest/Neck/Head",
     "LeftUpperArm": "Hips/Spine/Chest/LeftUpperArm", "RightUpperArm": "Hips/Spine/Chest/RightUpperArm",
     "LeftLowerArm": "Hips/Spine/Chest/LeftUpperArm/LeftLowerArm",
@@ -800,6 +848,62 @@ controller("Finish", "FinishDancer", [
     {"name": "Dance", "motion": "FinishDance"},
 ], default="Idle")
 
+
+
+def dancer():
+    """The finish figure: a copy of the runner's figure (bones and renderers) with its animator
+    driving the dancer's controller, in a sporty outfit and a bob of its own colours, without the
+    runner's outfit machinery."""
+    prefix = "Model/SkinModel/RotateModel/Figure/"
+    keep = {"Body": None, "Face": None, "HairBob": [DANCER_HAIR], "SportTop": [DANCER_TOP],
+            "SportShorts": [DANCER_SHORTS]}
+    effects = {"shou_xigua_D", "shou_chengzi_D", "da_pi_gu"}
+
+    def rewrite(value):
+        if isinstance(value, str) and value.startswith(prefix):
+            return value[len(prefix):]
+        if isinstance(value, list):
+            return [rewrite(v) for v in value]
+        return value
+
+    def copy(n, top):
+        out = {k: v for k, v in n.items() if k not in ("children", "components")}
+        comps = []
+        for c in n.get("components", []):
+            if c["$type"] in ("Clothing", "Animator"):
+                continue
+            c = {k: rewrite(v) for k, v in c.items()}
+            if c["$type"] == "SkinnedMeshRenderer":
+                name = n["name"]
+                if name == "Body":
+                    c["materials"] = [DANCER_SKIN, c["materials"][1], DANCER_SKIN, c["materials"][3]]
+                elif keep.get(name):
+                    c["materials"] = keep[name]
+            comps.append(c)
+        if comps:
+            out["components"] = comps
+        kids = []
+        for ch in n.get("children", []):
+            if ch.get("name") in effects:
+                continue
+            if top and any(c["$type"] == "SkinnedMeshRenderer" for c in ch.get("components", [])):
+                if ch["name"] not in keep:
+                    continue
+                ch = dict(ch, active=True)
+            kids.append(copy(ch, False))
+        if kids:
+            out["children"] = kids
+        return out
+
+    root = copy(FIGURE, True)
+    root["name"] = "FinishDancer"
+    root["components"] = [animator("FinishDancerController")] + root.get("components", [])
+    root.pop("transform", None)
+    return root
+
+
+prefab("Finish", dancer())
+
 confetti_colors = [([1.0, 0.4, 0.7, 1], [1.0, 0.85, 0.2, 1]), ([0.3, 0.65, 1.0, 1], [0.4, 0.9, 0.5, 1])]
 
 
@@ -824,9 +928,7 @@ prefab("Finish", node("Finish_LevelEnd", layer="Prop", comps=[
              children=[shape("Top", "PropCylinder", STAGE, scale=[3.8, 0.2, 3.8]),
                        shape("Rim", "PropRing", STAGE_RIM, pos=[0, 0.1, 0], scale=[3.8, 2.0, 3.8])]),
         node("PlayerSpot", pos=[-0.6, 0.2, 0.2]),
-        node("Dancer", pos=[0.7, 0.2, 0.4], rot=[0, 240, 0], comps=[animator("FinishDancerController")], children=[
-            instance("FinishDancer", name="Figure", tag="Untagged"),
-        ]),
+        instance("FinishDancer", name="Dancer", pos=[0.7, 0.2, 0.4], rot=[0, 240, 0]),
         confetti("ConfettiLeft", -2.3, confetti_colors[0]),
         confetti("ConfettiRight", 2.3, confetti_colors[1]),
     ]),
@@ -863,12 +965,15 @@ gallery += [
     put("Pickup_Dumbbell", -0.8, 16), put("Pickup_Kettlebell", 0.8, 16),
     put("Obstacle_Barrier", -0.9, 22), put("Obstacle_Cones", 0.9, 26),
     put("Wall_Block", 0.9, 31), put("Wall_Pillar", -1.1, 35),
-    put("OutfitGate_Dress", -1.0, 40), put("OutfitGate_Sport", 1.0, 40),
+    put("OutfitGate_Dress", -1.0, 38), put("OutfitGate_Sporty", 1.0, 38),
+    put("OutfitGate_Swimsuit", -1.0, 41.5), put("OutfitGate_Tracksuit", 1.0, 41.5),
+    put("HairGate_Ponytail", -1.0, 53), put("HairGate_Bob", 1.0, 53), put("HairGate_LongHair", -1.0, 57),
+    put("HairGate_Buns", 1.0, 57),
     put("ColourGate_HairPink", -1.0, 45), put("ColourGate_SkinTan", 1.0, 45),
     put("ColourGate_HairBlue", -1.0, 49), put("ColourGate_SkinPale", 1.0, 49),
-    put("Fan_BlowLeft", 0, 54), put("Fan_BlowRight", 0, 58),
-    put("Road_Raised", 0, 61),
-    put("Treadmill", 0, 80),
+    put("Fan_BlowLeft", 0, 61), put("Fan_BlowRight", 0, 65),
+    put("Road_Raised", 0, 68),
+    put("Treadmill", 0, 81.5),
     put("GlassBridge", 0, 90), put("SingleLogBridge", 0, 100),
     put("Trampoline", 0, 116), put("Trampoline_Landing", 0, 125),
     put("Finish_LevelEnd", 0, TRACK_END - 12),
@@ -882,12 +987,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "assets", "DefaultPackage"))
+    parser.add_argument("--list", action="store_true", help="print the files it would write and stop")
     args = parser.parse_args()
     for name, data in sorted(MATERIALS.items()):
         folder = "Finish" if name.startswith("Finish") else "Props"
         emit(f"{folder}/{name}.mat", data)
     for name, data in sorted(MESHES.items()):
         emit(f"Props/{name}.mesh", data)
+    if args.list:
+        print("\n".join(sorted(FILES)))
+        return
     for path, text in sorted(FILES.items()):
         full = os.path.join(args.out, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
