@@ -254,9 +254,6 @@ int RunApp(const AppOptions& o) {
             world.Frame(1.0f / static_cast<float>(fps));
             ++frame;
             EmitPointerEvents();
-            if (game) {
-                game->AfterFrame();
-            }
             for (const AppOptions::FrameShot& shot : o.screenshotsAt) {
                 if (shot.frame == frame && !WriteShot(*renderer, shot.file, frame)) {
                     status = 1;
@@ -280,10 +277,10 @@ int RunApp(const AppOptions& o) {
         if (!o.screenshot.empty() && !WriteShot(*renderer, o.screenshot, frame)) {
             status = 1;
         }
-        engine::EventLog::Emit("quit", {{"reason", reason}, {"frames", frame}});
         if (game) {
             game->OnQuit();
         }
+        engine::EventLog::Emit("quit", {{"reason", reason}, {"frames", frame}});
         if (recorder) {
             recorder->Close();
         }
