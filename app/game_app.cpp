@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/game_scene.h"
 #include "app/portrait_window.h"
 #include "app/view_scene.h"
 #include "engine/audio/audio_system.h"
@@ -29,6 +28,8 @@
 #include "engine/render/window.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
+#include "game/flow/game_ctr.h"
+#include "game/flow/game_scene.h"
 
 namespace app {
 
@@ -202,15 +203,18 @@ int RunApp(const AppOptions& o) {
             engine::AdMediation::Current().SetAutoClose(false);
         }
 
-        std::unique_ptr<GameScene> game;
         if (!o.view.empty()) {
             if (!BuildViewScene(world, o.package, o.view)) {
                 return 1;
             }
         } else {
-            game = GameScene::Load(world, o.level);
-            if (!game) {
+            if (!GameScene::Load()) {
                 return 1;
+            }
+            if (o.level) {
+                if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
+                    ctr->SetStartLevel(*o.level);
+                }
             }
         }
 
@@ -277,8 +281,8 @@ int RunApp(const AppOptions& o) {
         if (!o.screenshot.empty() && !WriteShot(*renderer, o.screenshot, frame)) {
             status = 1;
         }
-        if (game) {
-            game->OnQuit();
+        if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
+            ctr->OnApplicationQuit();
         }
         engine::EventLog::Emit("quit", {{"reason", reason}, {"frames", frame}});
         if (recorder) {

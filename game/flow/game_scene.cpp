@@ -1,4 +1,4 @@
-#include "app/game_scene.h"
+#include "game/flow/game_scene.h"
 
 #include "engine/assets/asset_packages.h"
 #include "engine/assets/resource_package.h"
@@ -9,13 +9,7 @@
 #include "engine/platform/application.h"
 #include "game/flow/game_ctr.h"
 
-namespace app {
-
-namespace {
-constexpr const char* kSceneLocation = "Game";
-}
-
-std::unique_ptr<GameScene> GameScene::Load(engine::World& world, std::optional<int> level) {
+bool GameScene::Load() {
     using namespace engine;
     std::shared_ptr<SceneAsset> scene;
     {
@@ -34,32 +28,18 @@ std::unique_ptr<GameScene> GameScene::Load(engine::World& world, std::optional<i
         if (op->Status() != EOperationStatus::Succeed) {
             Log::Error("The game scene cannot be read: the package {0} does not open ({1})", GameCtr::PackageName,
                        op->Error());
-            return nullptr;
+            return false;
         }
-        std::shared_ptr<AssetHandle> handle = reader.LoadAssetSync<SceneAsset>(kSceneLocation);
+        std::shared_ptr<AssetHandle> handle = reader.LoadAssetSync<SceneAsset>(kLocation);
         scene = handle->GetAssetObject<SceneAsset>();
         handle->Release();
     }
     if (!scene) {
-        Log::Error("The game scene \"{0}\" does not load", kSceneLocation);
-        return nullptr;
+        Log::Error("The game scene \"{0}\" does not load", kLocation);
+        return false;
     }
     for (GameObject* root : scene->Roots()) {
         Instantiate(*root, nullptr);
     }
-    if (level) {
-        if (auto* ctr = FindFirstObjectOfType<GameCtr>()) {
-            ctr->SetStartLevel(*level);
-        }
-    }
-    (void)world;
-    return std::unique_ptr<GameScene>(new GameScene());
+    return true;
 }
-
-void GameScene::OnQuit() {
-    if (auto* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
-        ctr->OnApplicationQuit();
-    }
-}
-
-} // namespace app
