@@ -90,7 +90,7 @@ void EmitPointerEvents() {
     const engine::Vec2 p = engine::Input::PointerPosition();
     const engine::Vec2 screen(static_cast<float>(engine::Screen::Width()),
                               static_cast<float>(engine::Screen::Height()));
-    const engine::Vec2 c = p / screen * engine::kScriptCanvasSize;
+    const engine::Vec2 c = p * engine::kScriptCanvasSize / screen;
     for (const char* name : {down ? "pointer_down" : nullptr, up ? "pointer_up" : nullptr}) {
         if (name) {
             engine::EventLog::Emit(name, {{"x", c.x}, {"y", c.y}, {"px", p.x}, {"py", p.y}});
