@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/event_log.h"
 #include "framework/ui/ui_controller.h"
 #include "game/camera/game_camera.h"
@@ -201,6 +202,10 @@ Level* GameCtr::LoadLevel(const LevelConfigData& data) {
         });
     }
     GameCamera::Instance().Clear(p ? p->transform() : nullptr);
+    // The level's colliders go into the simulation now, not in the first physics step of the run.
+    if (auto* physics = engine::World::Current().GetSystem<engine::PhysicsWorld>()) {
+        physics->ApplyPendingChanges();
+    }
     engine::Log::Info("load level: {0},mode\xEF\xBC\x9A{1}", data.ID, data.Mode);
     return level;
 }

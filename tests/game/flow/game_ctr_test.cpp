@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/haptics.h"
 #include "framework/utils/io_util.h"
 #include "game/flow/level.h"
@@ -178,6 +179,8 @@ TEST_F(GameCtrTest, NextLevelRightAfterStartUpReplacesLevelAndRunner) {
     Player* firstRunner = ctr.GetPlayer();
     PlayerDataCtr::PlayerData()->LevelIndex = 1;
     ctr.LoadNextLevel();
+    // The new level's colliders were built during the load, not left to the first physics step.
+    EXPECT_FALSE(world.GetSystem<engine::PhysicsWorld>()->HasPendingChanges());
     Step();
     EXPECT_EQ(LevelId(ctr), 2);
     EXPECT_NE(ctr.GetLevel(), first);
