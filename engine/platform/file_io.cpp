@@ -204,6 +204,10 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         ThrowErrno(errno, "cannot create a temporary file next to " + path);
     }
     try {
+        // mkostemp makes the file private; the file it replaces was readable by everyone.
+        if (::fchmod(fd.Get(), 0644) != 0) {
+            ThrowErrno(errno, "cannot set the permissions of " + tmp);
+        }
         WriteAll(fd.Get(), bytes, tmp);
         if (::fsync(fd.Get()) != 0) {
             ThrowErrno(errno, "cannot flush " + tmp + " to disk");

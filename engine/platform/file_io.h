@@ -27,8 +27,9 @@ public:
 /// Writes `bytes` to a new file "<path>.tmp.XXXXXX" in the same folder (never an existing name,
 /// never through a link), flushes it to disk, renames it over `path` and syncs the folder. On failure
 /// the temporary file is removed, `path` is as it was, and std::system_error names what failed.
-/// After a successful write, temporary files of this path that earlier writes left behind (a killed
-/// process) and that are older than ten minutes are removed.
+/// The file is readable by everyone and writable by its owner (0644). After a successful write,
+/// temporary files of this path that earlier writes left behind (a killed process) and that are
+/// older than ten minutes are removed.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 /// The content of the regular file at `path` (a link to one is followed), or std::nullopt when
