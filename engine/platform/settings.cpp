@@ -206,19 +206,10 @@ bool KindFits(SettingType type, JsonKind kind) {
     return false;
 }
 
-const char* JsonTypeFor(SettingType type) {
-    switch (type) {
-    case SettingType::Text:
-    case SettingType::Choice:
-        return "a string";
-    case SettingType::Bool:
-        return "true or false";
-    case SettingType::Int:
-        return "a whole number";
-    case SettingType::Number:
-        return "a number";
-    }
-    return "a value";
+// What a settings file must give for a setting of `type`: text settings take JSON strings.
+std::string JsonTypeFor(SettingType type) {
+    const bool text = type == SettingType::Text || type == SettingType::Choice;
+    return std::string(text ? std::string_view("a string") : SettingTypeName(type));
 }
 
 // Reads a settings file event by event: no tree is built, so neither its size nor its nesting can
