@@ -19,30 +19,17 @@
 #include <unistd.h>
 
 #include "app/app_options.h"
+#include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 // Runs `command` through the shell (stdout and stderr captured).
 RunResult Shell(const std::string& command) {
-    RunResult r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) {
-        return r;
-    }
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) {
-        r.output += buf.data();
-    }
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunCommand(command);
 }
 
 // Runs the game binary with `args` (no shell metacharacters in them).
@@ -164,6 +151,8 @@ TEST(AppOptionsTest, ParsesGoodArgumentsAndNamesBadOnes) {
         {{"--events", ""}, "--events needs a file name"},
         {{"--input-script"}, "--input-script needs a value"},
         {{"--pause-at", "10", "--headless"}, "--pause-at"},
+        {{"--view", ""}, "--view needs"},
+        {{"--view"}, "--view needs a value"},
     };
     for (const Bad& b : bad) {
         error.clear();
@@ -238,10 +227,43 @@ TEST(AppTest, ScreenshotsAtFramesAndRelativePathsFromTheCallersFolder) {
     EXPECT_TRUE(fs::exists(dir.Path() / "data" / "d.dat"));
     EXPECT_TRUE(fs::exists(dir.Path() / "ev.jsonl"));
 
-    // A screenshot into a folder that does not exist is an error, not a silent success.
-    r = RunApp("--data-dir " + dir / "data" + " --screenshot " + dir / "missing/x.png");
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+    // A screenshot that cannot be written is an error saying why, found before any frame runs.
+    fs::create_directories(dir.Path() / "folder.png");
+    for (const std::string& bad : {dir / "missing/x.png", dir / "folder.png"}) {
+        for (const std::string& option : {"--screenshot " + bad, "--screenshot-at 5=" + bad}) {
+            r = RunApp("--data-dir " + dir / "data" + " " + option + " --frames 100000");
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find("cannot write " + bad + ": "), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("Renderer:"), std::string::npos) << "frames ran first:\n" << r.output;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
+}
+
+TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
+    TempDir dir;
+    const std::string data = "--data-dir " + dir / "data" + " --headless --frames 1 ";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {data + "--data-dir", "--data-dir needs a value"},
+        {data + "--assets", "--assets needs a value"},
+        {data + "--set", "--set needs a value"},
+        {data + "--set ads_enabled", "--set ads_enabled: expects NAME=VALUE"},
+        {data + "--set ads_enabled=maybe", "\"ads_enabled\" must be true or false, not \"maybe\""},
+        {data + "--set platform=garbage", "\"platform\" must be one of desktop, android, iphone, ios"},
+        {data + "--set no_such_setting=1", "unknown setting \"no_such_setting\""},
+        {data + "--view ''", "--view needs the location of a prefab"},
+        {data + "--frames nope", "'nope'"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunApp(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << c.args << "\n" << r.output;
+    }
 }
 
 // A script's taps reach the game at their canvas positions; a recording of that session replays

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "engine/assets/texture.h"
+#include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -114,17 +115,7 @@ std::vector<nlohmann::json> Events(const fs::path& file, const std::string& name
 }
 
 std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) {
-        return out;
-    }
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) {
-        out += buf;
-    }
-    pclose(p);
-    return out;
+    return testing_support::RunCommand(command).output;
 }
 
 class WindowTest : public ::testing::Test {
@@ -167,7 +158,7 @@ protected:
             std::vector<std::pair<std::string, std::string>>{
                 {"DISPLAY", display}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", ""}});
     }
-    std::string Xdo(const std::string& args) { return Shell("DISPLAY=" + display + " xdotool " + args + " 2>&1"); }
+    std::string Xdo(const std::string& args) { return Shell("DISPLAY=" + display + " xdotool " + args); }
     unsigned long GameWindow() {
         std::string id = Xdo("search --sync --onlyvisible --name 'Shape Runner'");
         return std::stoul(id.substr(0, id.find('\n')));
@@ -217,9 +208,8 @@ TEST_F(WindowTest, TheRealMouseReachesTheGameThroughTheLetterboxAndEscapeEndsItC
     ASSERT_EQ(quit.size(), 1u);
     EXPECT_EQ(quit[0]["reason"], "window");
     // The progress file is complete (the save tool decodes it).
-    EXPECT_EQ(
-        Shell(std::string(SR_SAVE_TOOL) + " check " + (dir / "data" / "d.dat").string() + " >/dev/null 2>&1; echo $?"),
-        "0\n");
+    EXPECT_EQ(Shell(std::string(SR_SAVE_TOOL) + " check " + (dir / "data" / "d.dat").string() + " >/dev/null; echo $?"),
+              "0\n");
 }
 
 TEST_F(WindowTest, TheWindowShowsWhatTheOffscreenRendererDrawsForTheSameFrame) {
