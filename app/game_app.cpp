@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/game_scene.h"
 #include "app/portrait_window.h"
 #include "app/view_scene.h"
 #include "engine/audio/audio_system.h"
@@ -29,6 +28,8 @@
 #include "engine/render/window.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
+#include "game/flow/game_ctr.h"
+#include "game/flow/game_scene.h"
 
 namespace app {
 
@@ -89,7 +90,7 @@ void EmitPointerEvents() {
     const engine::Vec2 p = engine::Input::PointerPosition();
     const engine::Vec2 screen(static_cast<float>(engine::Screen::Width()),
                               static_cast<float>(engine::Screen::Height()));
-    const engine::Vec2 c = p / screen * engine::kScriptCanvasSize;
+    const engine::Vec2 c = p * engine::kScriptCanvasSize / screen;
     for (const char* name : {down ? "pointer_down" : nullptr, up ? "pointer_up" : nullptr}) {
         if (name) {
             engine::EventLog::Emit(name, {{"x", c.x}, {"y", c.y}, {"px", p.x}, {"py", p.y}});
@@ -202,15 +203,18 @@ int RunApp(const AppOptions& o) {
             engine::AdMediation::Current().SetAutoClose(false);
         }
 
-        std::unique_ptr<GameScene> game;
         if (!o.view.empty()) {
             if (!BuildViewScene(world, o.package, o.view)) {
                 return 1;
             }
         } else {
-            game = GameScene::Load(world, o.level);
-            if (!game) {
+            if (!GameScene::Load()) {
                 return 1;
+            }
+            if (o.level) {
+                if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
+                    ctr->SetStartLevel(*o.level);
+                }
             }
         }
 
@@ -254,9 +258,6 @@ int RunApp(const AppOptions& o) {
             world.Frame(1.0f / static_cast<float>(fps));
             ++frame;
             EmitPointerEvents();
-            if (game) {
-                game->AfterFrame();
-            }
             for (const AppOptions::FrameShot& shot : o.screenshotsAt) {
                 if (shot.frame == frame && !WriteShot(*renderer, shot.file, frame)) {
                     status = 1;
@@ -280,10 +281,10 @@ int RunApp(const AppOptions& o) {
         if (!o.screenshot.empty() && !WriteShot(*renderer, o.screenshot, frame)) {
             status = 1;
         }
-        engine::EventLog::Emit("quit", {{"reason", reason}, {"frames", frame}});
-        if (game) {
-            game->OnQuit();
+        if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
+            ctr->OnApplicationQuit();
         }
+        engine::EventLog::Emit("quit", {{"reason", reason}, {"frames", frame}});
         if (recorder) {
             recorder->Close();
         }

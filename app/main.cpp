@@ -8,6 +8,7 @@
 #include "app/game_app.h"
 #include "engine/assets/asset_paths.h"
 #include "engine/platform/application.h"
+#include "engine/platform/settings.h"
 
 namespace {
 extern "C" void OnSignal(int) {
@@ -17,7 +18,15 @@ extern "C" void OnSignal(int) {
 
 int main(int argc, char** argv) {
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
-    std::vector<std::string> args = engine::Application::Init(argc, argv);
+    std::vector<std::string> args;
+    try {
+        args = engine::Application::Init(argc, argv);
+    } catch (const engine::SettingsError& e) {
+        for (const std::string& problem : e.Problems()) {
+            std::fprintf(stderr, "shape-runner: %s\n", problem.c_str());
+        }
+        return 2;
+    }
     engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());
     std::string error;
     auto options = app::ParseOptions(args, error);
@@ -28,6 +37,17 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
+    }
+    // Pictures that cannot be saved are reported before any frame runs.
+    if (!options->screenshot.empty() && !app::CheckOutputFile(options->screenshot, error)) {
+        std::fprintf(stderr, "shape-runner: --screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    for (const app::AppOptions::FrameShot& shot : options->screenshotsAt) {
+        if (!app::CheckOutputFile(shot.file, error)) {
+            std::fprintf(stderr, "shape-runner: --screenshot-at %d: %s\n", shot.frame, error.c_str());
+            return 1;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

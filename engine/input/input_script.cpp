@@ -140,12 +140,12 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 Vec2 InputScript::ToPixels(const Step& step, IVec2 screenSize) {
     Vec2 size(static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
     if (!step.pixels) {
-        return step.position / kScriptCanvasSize * size;
+        return step.position * size / kScriptCanvasSize;
     }
     if (step.screen.x <= 0 || step.screen == screenSize) {
         return step.position; // taken at this very size: exact
     }
-    return step.position / Vec2(static_cast<float>(step.screen.x), static_cast<float>(step.screen.y)) * size;
+    return step.position * size / Vec2(static_cast<float>(step.screen.x), static_cast<float>(step.screen.y));
 }
 
 void ScriptPlayerInput::Drain(std::vector<InputEvent>& out) {
