@@ -4,7 +4,8 @@
 /// punches a block out; a weaker runner is thrown back 3 units, and once the knock-back is over the
 /// wall counts as broken, so her next run-in punches through. A weak runner who entered the volume
 /// more than once before touching a block only dents it. The volume is switched off at the first
-/// block touch.
+/// block touch. Blocks may rest kinematic in the wall (engine bodies never sleep, so a stack of
+/// dynamic ones creeps); the wall lets them loose when it gives way.
 
 #include <vector>
 
@@ -38,5 +39,7 @@ protected:
     void OnTriggerEnterPlayerAsync(Player& player) override;
 
 private:
+    /// The wall is broken: `hit` is set and blocks held kinematic are let loose.
+    void GiveWay();
     bool hit = false;
 };

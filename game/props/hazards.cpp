@@ -162,14 +162,25 @@ void BreakWall::HitPlayer() {
         return; // touched without passing the volume first: nothing to judge
     }
     if (p->GetEnergy() >= energy) {
-        hit = true;
+        GiveWay();
     } else if (hitCount <= 1) {
         engine::Ref<BreakWall> self = this;
         p->HitObstacle(kWallKnockBack, [self] {
             if (BreakWall* wall = self.Get()) {
-                wall->hit = true; // the next run-in punches through
+                wall->GiveWay(); // the next run-in punches through
             }
         });
+    }
+}
+
+void BreakWall::GiveWay() {
+    hit = true;
+    // Blocks rest kinematic in the wall: engine bodies never sleep, and a stack of resting dynamic
+    // blocks creeps (a few centimetres in seconds). Now they are loose.
+    for (const auto& block : blocks) {
+        if (engine::Rigidbody* rb = block ? block->body.Get() : nullptr; rb && rb->IsKinematic()) {
+            rb->SetIsKinematic(false);
+        }
     }
 }
 
