@@ -92,8 +92,9 @@ TEST_F(PropFilterTest, TaggedObjectWithoutPlayerComponentIsReportedAndIgnored) {
     stray->AddComponent<engine::CapsuleCollider>();
     stray->transform()->SetPosition({0.0f, 1.0f, 5.0f});
     Step(3);
+    Step(5); // staying inside is not reported again
     EXPECT_TRUE(prop->calls.empty());
-    EXPECT_TRUE(log.Contains("Stray is tagged Player but has no Player component"));
+    EXPECT_EQ(log.CountContaining("Stray is tagged Player but has no Player component"), 1);
 }
 
 TEST_F(PropFilterTest, SolidContactGivesBothEnterFormsWithTheFirstContactPointThenStayAndExit) {
