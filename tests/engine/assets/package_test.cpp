@@ -15,9 +15,13 @@
 #include "engine/core/time.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/package_description.h"
+#include "tests/support/test_layers.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace testing_support;
 namespace fs = std::filesystem;
 

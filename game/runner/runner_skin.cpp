@@ -1,0 +1,11 @@
+#include "game/runner/runner_skin.h"
+
+ENGINE_REGISTER_COMPONENT(RunnerSkin);
+
+void RunnerSkin::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    engine::Field(v, "skinColor", skinColor);
+    engine::Field(v, "hairColor", hairColor);
+    engine::Field(v, "underwearColor", underwearColor);
+    engine::Field(v, "clothing", clothing);
+}
