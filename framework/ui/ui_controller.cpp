@@ -38,7 +38,9 @@ void UIController::Init(const std::vector<UI*>& uiList) {
     Init(objects);
 }
 
-void UIController::Init() { InitFromResources().Forget(); }
+void UIController::Init() {
+    InitFromResources().Forget();
+}
 
 UI* UIController::FindCached(const std::type_info& type) {
     for (auto& c : cache) {
