@@ -398,9 +398,13 @@ def skin_item():
     in_use = Node("InUse", anchor="stretch", size=(0, 0))
     in_use.add(image("Frame", "frame_select", sliced=True, anchor="stretch", size=(4, 4)),
                image("Badge", "badge_passed", anchor="topright", pos=(-26, -26), size=(80, 80)))
+    # Both buttons start hidden: the item shows the one its skin needs (the skin in use shows only
+    # its use button).
     use = button("UseBtn", "green", "USE", size=(220, 100), caption_size=44, pos=(0, -110))
+    use.active = False
     lock = button("LockBtn", "orange", "FREE", icon="video", size=(220, 100), caption_size=40, icon_size=60,
                   pos=(0, -110))
+    lock.active = False
     cover = image("Cover", "round_rect", sliced=True, color=[0.169, 0.129, 0.282, 0.5], raycast=True,
                   pos=(0, 160), size=(200, 200))
     cover.add(image("Lock", "icon_lock", pos=(0, 0), size=(100, 100)))
