@@ -40,6 +40,12 @@ protected:
         engine::Settings::Clear();
         engine::Settings::Set("attribution_environment", "sandbox");
         engine::Settings::Set("save_key", "Test#Key-0123456");
+        engine::Settings::Set("ads_sdk_key", std::string(86, 'k'));
+        engine::Settings::Set("ads_banner_unit", "3333333333333333");
+        engine::Settings::Set("ads_mrec_unit", "4444444444444444");
+        engine::Settings::Set("ads_interstitial_unit", "1111111111111111");
+        engine::Settings::Set("ads_rewarded_unit", "2222222222222222");
+        engine::Settings::Set("attribution_app_token", "tok3n4tests0");
         engine::Attribution::Stop();
         engine::Screen::SetSize(1080, 1920);
         engine::AssetPackages::Destroy();
