@@ -24,9 +24,15 @@ void UI::Init() {
     onPreDestroy.Subscribe(this, [this] { OnPreDestroy(); });
 }
 
-void UI::Show(int millisecond) { ShowAsync(millisecond).Forget(); }
-void UI::Close(int millisecond) { CloseAsync(millisecond).Forget(); }
-void UI::Destroy(int millisecond) { DestroyAsync(millisecond).Forget(); }
+void UI::Show(int millisecond) {
+    ShowAsync(millisecond).Forget();
+}
+void UI::Close(int millisecond) {
+    CloseAsync(millisecond).Forget();
+}
+void UI::Destroy(int millisecond) {
+    DestroyAsync(millisecond).Forget();
+}
 
 engine::Task<> UI::ShowAsync(int millisecond) {
     onPreShow.Raise();

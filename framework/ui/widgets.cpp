@@ -94,7 +94,9 @@ void DoScale::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "loopCount", loopCount);
 }
 
-void UIArrowDirection::Start() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+void UIArrowDirection::Start() {
+    rect = dynamic_cast<engine::RectTransform*>(transform());
+}
 
 void UIArrowDirection::Direction() {
     using TorvaneFramework::Runtime::Utils::EngineUtil;

@@ -26,7 +26,7 @@ void LoadingView::Show(float amount) {
         f->SetAnchorMax({kMinimum + (1.0f - kMinimum) * shown, f->AnchorMax().y});
     }
     if (engine::Text* c = caption.Get()) {
-        c->SetText("Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(std::lround(shown * 100.0f))) + "%");
+        c->SetText("Loading... " + std::to_string(static_cast<int>(std::lround(shown * 100.0f))) + "%");
     }
 }
 
