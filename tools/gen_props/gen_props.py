@@ -932,7 +932,8 @@ prefab("Finish", node("Finish_LevelEnd", layer="Prop", comps=[
         confetti("ConfettiLeft", -2.3, confetti_colors[0]),
         confetti("ConfettiRight", 2.3, confetti_colors[1]),
     ]),
-    node("CameraPoint", pos=[2.2, 2.6, STAGE_Z - 5.2], rot=[14, -18, 0]),
+    # Inside the arch, a little to the right, looking down at the dancers.
+    node("CameraPoint", pos=[1.2, 2.7, STAGE_Z - 4.4], rot=[19, -15, 0]),
 ]))
 
 # ---------------------------------------------------------------------------------------------
