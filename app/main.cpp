@@ -10,6 +10,7 @@
 #include "app/app_options.h"
 #include "app/demo_scene.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/type_registry.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
@@ -171,6 +172,7 @@ int Run(const app::AppOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
     std::vector<std::string> args = engine::Application::Init(argc, argv);
     engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());

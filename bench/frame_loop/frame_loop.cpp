@@ -42,5 +42,3 @@ void BM_FrameOfBusyWorld(benchmark::State& state) {
 BENCHMARK(BM_FrameOfBusyWorld)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -135,11 +135,6 @@ class RunnerMotion : public Behaviour {
     }
 };
 
-ENGINE_REGISTER_COMPONENT(TriggerCounter);
-ENGINE_REGISTER_COMPONENT(ContactCounter);
-ENGINE_REGISTER_COMPONENT(FileRuleContactCounter);
-ENGINE_REGISTER_COMPONENT(RunnerMotion);
-
 struct BoxParams {
     int kind; // 1 ground, 2 trigger, 3 obstacle (the floor's numbering)
     int id;
@@ -279,6 +274,7 @@ void Usage() {
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto tStart = Clock::now();
+    engine::RegisterModuleTypes();
 
     std::string scenePath = SR_DEFAULT_SCENE;
     std::string variant = "default";

@@ -216,5 +216,3 @@ void BM_BuildRunnerBody(benchmark::State& state) {
 BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-BENCHMARK_MAIN();

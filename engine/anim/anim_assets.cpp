@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_assets.h"
+
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/assets/asset_error.h"
@@ -290,12 +292,11 @@ std::shared_ptr<Asset> LoadController(const AssetSource& src) {
     return c;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterAnimLoaders() {
     AssetLoaders::Register<AnimationClip>({".anim"}, LoadClip);
     AssetLoaders::Register<AnimatorController>({".controller"}, LoadController);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Animator);
 
 namespace {
 // A clip or state without length still advances, as if one second long.

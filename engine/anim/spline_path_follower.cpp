@@ -9,7 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SplinePathFollower);
 
 void SplinePathFollower::SetSpline(SplinePath* path) {
     spline_ = path;

@@ -123,7 +123,7 @@ private:
                 const std::string& typeName = type->get_ref<const std::string&>();
                 const ComponentType* ct = TypeRegistry::Find(typeName);
                 if (!ct) {
-                    Fail(cp + ".$type", "unknown component type \"" + typeName + "\"");
+                    Fail(cp + ".$type", TypeRegistry::UnknownTypeMessage(typeName));
                 }
                 if (IsTransformType(*ct)) {
                     Fail(cp + ".$type", "\"" + typeName + "\" is a transform: it goes in \"transform\"");
@@ -275,7 +275,7 @@ private:
         const std::string& name = type.get_ref<const std::string&>();
         const ComponentType* ct = TypeRegistry::Find(name);
         if (!ct) {
-            Fail(path, "unknown component type \"" + name + "\"");
+            Fail(path, TypeRegistry::UnknownTypeMessage(name));
         }
         if (!IsTransformType(*ct)) {
             Fail(path, "\"" + name + "\" is not a transform class");

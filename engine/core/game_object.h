@@ -40,7 +40,7 @@ public:
     /// Adds a component of class T (default-constructed).
     template <class T>
     T* AddComponent() {
-        TypeRegistry::Register<T>();
+        TypeRegistry::Know<T>();
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c), HookMaskOf<T>());

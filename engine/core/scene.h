@@ -29,7 +29,7 @@ public:
     /// Creates an object whose first component is a transform of class TTransform (a UI rect, say).
     template <class TTransform>
     GameObject* CreateGameObjectWith(std::string name, Transform* parent = nullptr) {
-        TypeRegistry::Register<TTransform>();
+        TypeRegistry::Know<TTransform>();
         return Create(std::move(name), parent, std::make_unique<TTransform>());
     }
     /// Creates an object whose transform is made by the registered class `transformType`.

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Transform);
 
 Transform::~Transform() {
     // Normally the scene unlinks a freed subtree first; this covers objects freed on their own.

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(CapsuleCollider);
 
 void CapsuleCollider::SetRadius(float radius) {
     if (radius != radius_) {

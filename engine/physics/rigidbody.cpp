@@ -8,7 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Rigidbody);
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SphereCollider);
 
 void SphereCollider::SetRadius(float radius) {
     if (radius != radius_) {

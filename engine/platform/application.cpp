@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/haptics.h"
 #include "engine/platform/settings.h"
 
 namespace engine {
@@ -166,7 +165,5 @@ double Application::RealTime() {
 
 void Application::Quit() { A().quit = true; }
 bool Application::QuitRequested() { return A().quit; }
-
-void Handheld::Vibrate() { Haptics::Play(HapticPattern::Vibrate); }
 
 } // namespace engine

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BlobShadow);
 
 namespace {
 

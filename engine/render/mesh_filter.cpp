@@ -4,7 +4,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshFilter);
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (mesh_ && owned_ != mesh_.get()) {

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer);
 
 const Material& DefaultMaterial() {
     static const Material m(ShaderKind::Lit, Color::White());

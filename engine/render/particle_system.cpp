@@ -11,7 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 

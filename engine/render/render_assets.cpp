@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_assets.h"
+
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/json_fields.h"
@@ -232,12 +234,11 @@ std::shared_ptr<Asset> LoadMaterial(const AssetSource& src) {
     return m;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterRenderLoaders() {
     AssetLoaders::Register<Mesh>({".mesh"}, LoadMesh);
     AssetLoaders::Register<Material>({".mat"}, LoadMaterial);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

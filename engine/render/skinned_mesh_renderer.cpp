@@ -8,7 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SkinnedMeshRenderer);
 
 SkinnedMeshRenderer::SkinnedMeshRenderer() = default;
 SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;

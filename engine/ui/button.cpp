@@ -5,8 +5,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Button);
-ENGINE_REGISTER_COMPONENT(Toggle);
 
 void Selectable::Awake() {
     if (!targetGraphic) {

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(GridViewItem);
-ENGINE_REGISTER_COMPONENT(GridView);
 
 ScrollRect* GridView::Scroll() const { return GetComponent<ScrollRect>(); }
 

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Image);
 
 namespace {
 // The sprite's part of its texture in texture coordinates (origin bottom-left).

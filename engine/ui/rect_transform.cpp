@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(RectTransform);
 
 namespace {
 const RectTransform* ParentRect(const Transform* t) { return t ? dynamic_cast<const RectTransform*>(t) : nullptr; }

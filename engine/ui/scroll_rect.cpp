@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ScrollRect);
 
 void ScrollRect::Start() {
     if (content) {

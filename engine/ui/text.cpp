@@ -7,7 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Text);
 
 Text::Text() { raycastTarget = false; }
 

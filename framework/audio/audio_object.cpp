@@ -7,7 +7,6 @@
 
 namespace TorvaneFramework::Runtime::Audio {
 
-ENGINE_REGISTER_COMPONENT(AudioObject);
 
 void AudioObject::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);

@@ -7,7 +7,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UI);
 
 void UI::PreInit() {
     if (root) {

@@ -8,7 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UIController);
 
 void UIController::Register(UI* ui) {
     if (ui) {

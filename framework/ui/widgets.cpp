@@ -10,10 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/utils/engine_util.h"
 
-ENGINE_REGISTER_COMPONENT(MoveInScreen);
-ENGINE_REGISTER_COMPONENT(AutoRotate);
-ENGINE_REGISTER_COMPONENT(DoScale);
-ENGINE_REGISTER_COMPONENT(UIArrowDirection);
 
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {

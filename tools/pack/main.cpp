@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/assets/package_manifest.h"
+#include "engine/core/type_registry.h"
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     std::vector<std::string> positional;
     std::string name;
     for (int i = 1; i < argc; ++i) {

@@ -15,6 +15,7 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/runner_body.h"
@@ -50,6 +51,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     if (argc < 2) {
         return Usage();
     }

@@ -8,6 +8,8 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/prefab_io.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/asset_fixture.h"
@@ -205,6 +207,35 @@ TEST(PrefabFormat, StructuralErrorsNameTheirPath) {
             }
         }
     }
+}
+
+// A class its module forgot to register: code can add it, files cannot name it.
+class NotInAnyRegisterFunction : public Behaviour {
+    ENGINE_COMPONENT(NotInAnyRegisterFunction)
+};
+
+TEST(PrefabFormat, AClassNoModuleRegisteredFailsEveryLoadThatNamesIt) {
+    const std::string text = R"({"root": {"components": [{"$type": "NotInAnyRegisterFunction"}]}})";
+    AssetSource src;
+    src.file = "forgotten.prefab";
+    src.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // Adding it by type first (as game code might) does not make files able to name it.
+    Scene s;
+    GameObject* go = s.CreateGameObject("Code");
+    ASSERT_NE(go->AddComponent<NotInAnyRegisterFunction>(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(go->AddComponent("NotInAnyRegisterFunction"), nullptr);
+    EXPECT_TRUE(log.Contains("unknown component type \"NotInAnyRegisterFunction\" (not registered"));
+    try {
+        ReadPrefab(src);
+        ADD_FAILURE() << "a prefab named an unregistered class and loaded";
+    } catch (const AssetLoadError& e) {
+        EXPECT_EQ(e.JsonPath(), "$.root.components[0].$type");
+        EXPECT_NE(e.Cause().find("TypeRegistry::Register<NotInAnyRegisterFunction>()"), std::string::npos) << e.what();
+    }
+    TypeRegistry::Register<NotInAnyRegisterFunction>();
+    std::shared_ptr<Prefab> p = ReadPrefab(src);
+    EXPECT_NE(p->Root()->GetComponent<NotInAnyRegisterFunction>(), nullptr);
 }
 
 TEST(PrefabFormat, PathsFromTheRoot) {

@@ -39,9 +39,11 @@ class Holder : public Behaviour {
         Field(v, "sibling", sibling);
     }
 };
-ENGINE_REGISTER_COMPONENT(Holder);
 
-class InstantiateTest : public testing_support::WorldFixture {};
+class InstantiateTest : public testing_support::WorldFixture {
+protected:
+    InstantiateTest() { TypeRegistry::Register<Holder>(); }
+};
 
 TEST_F(InstantiateTest, CopiesFieldsAndRemapsReferencesInsideTheTree) {
     GameObject* outsider = Create("outsider");

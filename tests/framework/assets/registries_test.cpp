@@ -30,8 +30,6 @@ class ExtraTuning : public GameTuning {
     }
 };
 class UnusedConfig : public IConfig {};
-ENGINE_REGISTER_DATA_ASSET(GameTuning);
-ENGINE_REGISTER_DATA_ASSET(ExtraTuning);
 } // namespace Game::Tuning
 
 namespace {
@@ -41,6 +39,8 @@ using namespace Game::Tuning;
 class RegistriesTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
+        engine::DataAssetRegistry::Register<GameTuning>();
+        engine::DataAssetRegistry::Register<ExtraTuning>();
         testing_support::UseTestAssets();
         ConfigController::ResetInstanceForTests();
         SpriteController::ResetInstanceForTests();

@@ -26,12 +26,10 @@ class MenuForm : public UI {
         }
     }
 };
-ENGINE_REGISTER_COMPONENT(MenuForm);
 
 class ToastForm : public UI {
     ENGINE_COMPONENT(ToastForm)
 };
-ENGINE_REGISTER_COMPONENT(ToastForm);
 
 class NeverRegistered : public UI {
     ENGINE_COMPONENT(NeverRegistered)
@@ -43,6 +41,9 @@ class UIControllerTest : public testing_support::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        // The screen templates of the resource folder name these classes.
+        engine::TypeRegistry::Register<MenuForm>();
+        engine::TypeRegistry::Register<ToastForm>();
         GameObject* popupGo = world.GetScene().CreateGameObjectWith<RectTransform>("Popup");
         auto* popup = popupGo->AddComponent<Canvas>();
         popup->sortingOrder = 10;
