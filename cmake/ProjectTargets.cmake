@@ -14,22 +14,32 @@ function(sr_project_flags target)
     endif()
 endfunction()
 
-# sr_module(<target> [SOURCES <files...>] [EXCLUDE <files...>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# One library per source folder: every .cpp in the folder (and its detail/ subfolder), or the
-# SOURCES given (file names relative to the folder), less those in EXCLUDE. A folder may hold two
-# modules when one is a part that light programs link alone (framework/utils: its file codec).
+# sr_module(<target> [FOLDERS <subfolders...>] [SOURCES <files...>] [EXCLUDE <files...>]
+#           [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# One library per source folder: every .cpp in the folder (and its detail/ subfolder). With
+# FOLDERS, the library is built from those subfolders of the current folder instead (a layer whose
+# folders call each other both ways, like the game's). With SOURCES, from those files only (names
+# relative to the folder); EXCLUDE leaves files out. A folder may hold two modules when one is a
+# part that light programs link alone (framework/utils: its file codec).
 #
-# A module whose sources include `register_types.cpp` has a register function that registers its
-# component classes, data assets and asset loaders by name. It is named after the target and lives
-# in the layer's namespace: engine_physics -> engine::RegisterEnginePhysicsTypes(),
-# framework_ui -> TorvaneFramework::Runtime::RegisterFrameworkUiTypes(), game_runner ->
+# A module folder (or FOLDERS subfolder) whose sources include `register_types.cpp` has a register
+# function that registers its component classes, data assets and asset loaders by name. It is
+# named after the target (and subfolder) in the layer's namespace: engine_physics ->
+# engine::RegisterEnginePhysicsTypes(), framework_ui ->
+# TorvaneFramework::Runtime::RegisterFrameworkUiTypes(), game's runner folder ->
 # ::RegisterGameRunnerTypes(). Every program calls engine::RegisterModuleTypes() once at start-up;
 # the build writes that function for each program, calling the register functions of all the
 # modules the program links, dependencies first (see sr_module_registration below).
 function(sr_module target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;SOURCES;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
     if(ARG_SOURCES)
         list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+    elseif(ARG_FOLDERS)
+        set(patterns "")
+        foreach(folder IN LISTS ARG_FOLDERS)
+            list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
+        endforeach()
+        file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
     endif()
@@ -49,24 +59,32 @@ function(sr_module target)
         target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     endif()
-    set(register "")
+    set(functions "")
     if(${CMAKE_CURRENT_SOURCE_DIR}/register_types.cpp IN_LIST sources)
-        sr_register_function(${target} register)
+        sr_register_function(${target} ${target} function)
+        list(APPEND functions ${function})
     endif()
-    set_property(TARGET ${target} PROPERTY SR_REGISTER_FUNCTION "${register}")
+    foreach(folder IN LISTS ARG_FOLDERS)
+        if(${CMAKE_CURRENT_SOURCE_DIR}/${folder}/register_types.cpp IN_LIST sources)
+            sr_register_function(${target} ${target}_${folder} function)
+            list(APPEND functions ${function})
+        endif()
+    endforeach()
+    set_property(TARGET ${target} PROPERTY SR_REGISTER_FUNCTIONS ${functions})
     set_property(TARGET ${target} PROPERTY SR_MODULE_DEPS ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# The qualified name of a module's register function (see sr_module).
-function(sr_register_function target out)
+# The qualified name of the register function `name` of `target` (its name, or its name and a
+# subfolder's: game_runner).
+function(sr_register_function target name out)
     string(REGEX MATCH "^[a-z]+" layer ${target})
     set(namespaces_engine "engine::")
     set(namespaces_framework "TorvaneFramework::Runtime::")
     set(namespaces_game "")
     if(NOT DEFINED namespaces_${layer})
-        message(FATAL_ERROR "${target}: a module with register_types.cpp must be named engine_*, framework_* or game_*")
+        message(FATAL_ERROR "${target}: a module with register_types.cpp must be named engine*, framework* or game*")
     endif()
-    string(REPLACE "_" ";" words ${target})
+    string(REPLACE "_" ";" words ${name})
     set(camel "")
     foreach(word IN LISTS words)
         string(SUBSTRING ${word} 0 1 first)
@@ -112,11 +130,14 @@ function(sr_module_registration target)
     sr_linked_modules(modules ${ARGN})
     set(declarations "")
     set(calls "")
+    set(functions "")
     foreach(module IN LISTS modules)
-        get_target_property(function ${module} SR_REGISTER_FUNCTION)
-        if(NOT function)
-            continue()
+        get_target_property(own ${module} SR_REGISTER_FUNCTIONS)
+        if(own)
+            list(APPEND functions ${own})
         endif()
+    endforeach()
+    foreach(function IN LISTS functions)
         string(REGEX MATCH "^(.*)::([A-Za-z0-9]+)$" qualified ${function})
         if(qualified)
             set(namespace ${CMAKE_MATCH_1})
