@@ -45,7 +45,8 @@ public:
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
-    operator T*() const { return Get(); }
+    /// Explicit, so a Ref never silently turns into a bare pointer that outlives its target.
+    explicit operator T*() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     Ref& operator=(T* target) {
         Reset(ToObject(target));
