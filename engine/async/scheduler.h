@@ -42,7 +42,7 @@ public:
     /// Number of suspended waits (for tests and diagnostics).
     size_t PendingCount() const;
 
-    int Order() const override { return 100; } // after tweens: awaiting a tween resumes the same frame
+    SystemSlot Slot() const override { return SystemSlot::Tasks; }
     void OnTiming(World& world) override;
     void OnShutdown(World& world) override;
 

@@ -1,6 +1,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
@@ -33,6 +35,13 @@ World* World::CurrentOrNull() { return g_current; }
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
     WorldSystem* raw = sys.get();
     auto it = systems_.find(key);
+    for (WorldSystem* other : orderedSystems_) {
+        if (other->Slot() == raw->Slot() && (it == systems_.end() || it->second.get() != other)) {
+            // Two systems in one slot would run in whatever order they were created.
+            throw std::logic_error("World: a second system for slot " + std::to_string(static_cast<int>(raw->Slot())) +
+                                   " of the system list (engine/core/world.h)");
+        }
+    }
     if (it != systems_.end()) {
         std::erase(orderedSystems_, it->second.get());
         it->second = std::move(sys);
@@ -40,8 +49,8 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
         systems_.emplace(key, std::move(sys));
     }
     orderedSystems_.push_back(raw);
-    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                     [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+    std::sort(orderedSystems_.begin(), orderedSystems_.end(),
+              [](WorldSystem* a, WorldSystem* b) { return a->Slot() < b->Slot(); });
 }
 
 void World::Step(int frames, float dt) {

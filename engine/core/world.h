@@ -25,12 +25,28 @@ namespace engine {
 
 class Behaviour;
 
+/// Every kind of world system, in the order the systems run within each phase of the frame and
+/// shut down. This list is the one place that order is set: each system names its own entry, and a
+/// world holds at most one system per entry.
+enum class SystemSlot {
+    Input,      ///< InputSystem: polls the pointer (or advances the scripted source)
+    UI,         ///< UISystem: routes this frame's pointer to the canvases; builds their draw list before rendering
+    Physics,    ///< PhysicsWorld: the physics step and its contact hooks
+    AssetLoads, ///< the asset packages: finishes asynchronous loads, so tasks awaiting them resume this frame
+    Ads,        ///< AdMediation: delivers the simulated ad SDK's events
+    Tweens,     ///< TweenSystem: advances tweens, so tasks awaiting a tween resume this frame
+    Tasks,      ///< TaskScheduler: resumes tasks whose waits are over
+    Animation,  ///< AnimatorSystem: advances animators after the game code of the frame
+    Audio,      ///< AudioSystem: follows sources and the listener
+    Render,     ///< RenderSystem: draws the frame, last
+};
+
 /// A module that takes part in the frame (physics, tasks, tweens, input, renderer, audio).
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    /// Lower runs first within a phase.
-    virtual int Order() const { return 0; }
+    /// The system's entry in the list above, which sets when it runs within a phase.
+    virtual SystemSlot Slot() const = 0;
     virtual void OnInput(World&) {}
     virtual void OnFixedStep(World&, float /*dt*/) {}
     virtual void OnTiming(World&) {}
@@ -97,7 +113,8 @@ public:
         auto it = systems_.find(std::type_index(typeid(T)));
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
-    /// Installs a system under the key of class Key (replacing one already there).
+    /// Installs a system under the key of class Key (replacing one already there). Installing a
+    /// second system of another key in a slot already taken throws std::logic_error.
     template <class Key>
     void SetSystem(std::unique_ptr<WorldSystem> sys) {
         AddSystem(std::type_index(typeid(Key)), std::move(sys));
