@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -10,12 +11,24 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// The live worlds in creation order, and the worlds whose frames are running (innermost last).
+// Current() is the innermost running world, else the newest live one; a world leaves both lists
+// when it is destroyed, whatever the order worlds end in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+std::vector<World*>& RunningWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 } // namespace
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() { LiveWorlds().push_back(this); }
 
 World::~World() {
+    // Components and systems that go now still reach this world through Current().
+    RunningWorlds().push_back(this);
     shuttingDown_ = true;
     for (WorldSystem* s : orderedSystems_) {
         s->OnShutdown(*this);
@@ -24,13 +37,24 @@ World::~World() {
     scene_.Clear();
     orderedSystems_.clear();
     systems_.clear();
-    if (g_current == this) {
-        g_current = previous_;
-    }
+    std::erase(LiveWorlds(), this);
+    std::erase(RunningWorlds(), this);
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
+World& World::Current() {
+    World* w = CurrentOrNull();
+    if (!w) {
+        throw std::logic_error("World::Current: no world exists (create an engine::World first)");
+    }
+    return *w;
+}
+
+World* World::CurrentOrNull() {
+    if (!RunningWorlds().empty()) {
+        return RunningWorlds().back();
+    }
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+}
 
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
     WorldSystem* raw = sys.get();
@@ -71,8 +95,17 @@ void World::RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)
 }
 
 void World::Frame(float dt) {
-    World* outer = g_current;
-    g_current = this;
+    // Code running inside this frame sees this world as current, even when a newer one exists.
+    RunningWorlds().push_back(this);
+    struct EndFrame {
+        World* world;
+        ~EndFrame() {
+            auto& running = RunningWorlds();
+            if (auto it = std::find(running.rbegin(), running.rend(), world); it != running.rend()) {
+                running.erase(std::next(it).base());
+            }
+        }
+    } endFrame{this};
     TimeState& t = time_;
     t.realtime += dt;
     t.unscaledDeltaTime = std::min(dt, t.maximumDeltaTime);
@@ -127,7 +160,6 @@ void World::Frame(float dt) {
     for (WorldSystem* s : snapshot()) {
         s->OnRender(*this);
     }
-    g_current = outer ? outer : this;
 }
 
 void World::RunStarts() {

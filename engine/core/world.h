@@ -78,8 +78,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world created last and still alive. Game code reaches time, objects and systems through it.
+    /// The current world: the one whose frame is running, else the newest world still alive. Game
+    /// code reaches time, objects and systems through it. Throws std::logic_error when no world
+    /// exists.
     static World& Current();
+    /// The current world, or null when no world exists.
     static World* CurrentOrNull();
 
     /// Runs one frame of `dt` real seconds (see the order above).
@@ -186,7 +189,6 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
 
-    World* previous_ = nullptr;
     bool shuttingDown_ = false;
 };
 

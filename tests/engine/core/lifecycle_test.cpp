@@ -225,3 +225,37 @@ TEST_F(LifecycleTest, SystemsRunInTheOrderOfTheSystemListNotOfCreation) {
 }
 
 } // namespace
+
+namespace {
+
+// Records which world is current while its owner's frame runs.
+class CurrentWorldProbe : public Behaviour {
+    ENGINE_COMPONENT(CurrentWorldProbe)
+    World* seen = nullptr;
+    void Update() override { seen = &World::Current(); }
+};
+
+TEST(CurrentWorld, WorldsEndingOutOfCreationOrderNeverLeaveAFreedWorldCurrent) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_THROW(World::Current(), std::logic_error);
+    auto first = std::make_unique<World>();
+    auto second = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), second.get());
+    // A frame of the older world sees it as current, and the newest is current again afterwards.
+    auto* probe = first->CreateGameObject("probe")->AddComponent<CurrentWorldProbe>();
+    first->Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe->seen, first.get());
+    EXPECT_EQ(&World::Current(), second.get());
+    // The newest ends first: the older one is current again.
+    second.reset();
+    EXPECT_EQ(&World::Current(), first.get());
+    // Out of order: the older one ends while a newer one lives, then the newer one ends.
+    auto third = std::make_unique<World>();
+    first.reset();
+    EXPECT_EQ(&World::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_THROW(World::Current(), std::logic_error);
+}
+
+} // namespace
