@@ -67,7 +67,7 @@ void SplinePathFollower::Update() {
         return;
     }
     distance_ += speed_ * direction_ * Time::DeltaTime();
-    if (!path->closed()) {
+    if (!path->Closed()) {
         bool pastEnd = distance_ > len;
         bool pastStart = distance_ < 0.0f;
         if (pastEnd || pastStart) {

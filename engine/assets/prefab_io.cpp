@@ -345,12 +345,12 @@ private:
 Json WriteNode(const GameObject& go, const detail::JsonWriteContext& ctx) {
     Json node = Json::object();
     node["name"] = go.Name();
-    if (go.tag() != "Untagged") {
-        node["tag"] = go.tag();
+    if (go.Tag() != "Untagged") {
+        node["tag"] = go.Tag();
     }
-    if (go.layer() != 0) {
-        std::string layerName = Layers::LayerToName(go.layer());
-        node["layer"] = layerName.empty() ? Json(go.layer()) : Json(layerName);
+    if (go.Layer() != 0) {
+        std::string layerName = Layers::LayerToName(go.Layer());
+        node["layer"] = layerName.empty() ? Json(go.Layer()) : Json(layerName);
     }
     if (!go.ActiveSelf()) {
         node["active"] = false;

@@ -6,7 +6,7 @@
 namespace engine {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string& Component::Tag() const { return gameObject_->Tag(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
 World* Component::GetWorld() const { return gameObject_ ? gameObject_->GetWorld() : nullptr; }

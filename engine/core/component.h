@@ -35,7 +35,7 @@ public:
     /// Shortcuts through the owning object.
     template <class T>
     T* GetComponent() const;
-    const std::string& tag() const;
+    const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
 
     /// Whether the component takes part (transforms are always enabled).

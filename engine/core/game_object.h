@@ -24,10 +24,10 @@ public:
     World* GetWorld() const;
     bool IsLive() const { return GetWorld() != nullptr; }
 
-    const std::string& tag() const { return tag_; }
+    const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
+    int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
     /// The object's own active flag.

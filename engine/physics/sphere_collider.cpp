@@ -33,7 +33,7 @@ Bounds SphereCollider::LocalBounds() const {
     return Bounds(Center(), Vec3(2.0f * std::abs(radius_)));
 }
 
-Bounds SphereCollider::bounds() const {
+Bounds SphereCollider::GetBounds() const {
     Vec3 s = glm::abs(transform()->LossyScale());
     float r = std::abs(radius_) * std::max({s.x, s.y, s.z});
     return Bounds(transform()->TransformPoint(Center()), Vec3(2.0f * r));

@@ -5,7 +5,7 @@
 namespace engine {
 
 
-std::shared_ptr<Mesh> MeshFilter::mesh() {
+std::shared_ptr<Mesh> MeshFilter::GetMesh() {
     if (mesh_ && owned_ != mesh_.get()) {
         mesh_ = mesh_->Clone();
         owned_ = mesh_.get();

@@ -155,7 +155,7 @@ std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {
     mesh->SetVertices(std::move(f.vertices));
     mesh->SetUV(std::move(f.uv));
     mesh->SetColors(std::move(f.colors));
-    const size_t nv = static_cast<size_t>(mesh->vertexCount());
+    const size_t nv = static_cast<size_t>(mesh->VertexCount());
     for (size_t s = 0; s < f.subMeshes.size(); ++s) {
         std::vector<std::uint32_t> tris;
         for (size_t i = 0; i < f.subMeshes[s].size(); ++i) {

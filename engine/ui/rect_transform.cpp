@@ -14,12 +14,12 @@ const RectTransform* ParentRect(const Transform* t) { return t ? dynamic_cast<co
 
 Vec2 RectTransform::ParentSize() const {
     const RectTransform* p = ParentRect(Parent());
-    return p ? p->GetRect().size() : Vec2(0.0f);
+    return p ? p->GetRect().Size() : Vec2(0.0f);
 }
 
 Vec2 RectTransform::ParentMin() const {
     const RectTransform* p = ParentRect(Parent());
-    return p ? p->GetRect().min() : Vec2(0.0f);
+    return p ? p->GetRect().Min() : Vec2(0.0f);
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -98,17 +98,17 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
     Rect r = GetRect();
-    out[0] = TransformPoint(Vec3(r.xMin(), r.yMin(), 0));
-    out[1] = TransformPoint(Vec3(r.xMin(), r.yMax(), 0));
-    out[2] = TransformPoint(Vec3(r.xMax(), r.yMax(), 0));
-    out[3] = TransformPoint(Vec3(r.xMax(), r.yMin(), 0));
+    out[0] = TransformPoint(Vec3(r.XMin(), r.YMin(), 0));
+    out[1] = TransformPoint(Vec3(r.XMin(), r.YMax(), 0));
+    out[2] = TransformPoint(Vec3(r.XMax(), r.YMax(), 0));
+    out[3] = TransformPoint(Vec3(r.XMax(), r.YMin(), 0));
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 p) const {
     // Project the screen point onto the element's plane along the view axis (z).
     Vec3 local = InverseTransformPoint(Vec3(p, Position().z));
     Rect r = GetRect();
-    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+    return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }
 
 void RectTransform::OnParentChanged() {

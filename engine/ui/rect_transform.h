@@ -37,7 +37,7 @@ class RectTransform : public Transform {
     /// The rectangle in local space (relative to the pivot).
     Rect GetRect() const;
     /// Size of the rectangle.
-    Vec2 Size() const { return GetRect().size(); }
+    Vec2 Size() const { return GetRect().Size(); }
     /// The four corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vec3 out[4]) const;
     /// True when the world point (z ignored) lies inside the rectangle.

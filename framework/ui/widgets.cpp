@@ -94,7 +94,7 @@ void UIArrowDirection::Start() { rect = dynamic_cast<engine::RectTransform*>(tra
 
 void UIArrowDirection::Direction() {
     using TorvaneFramework::Runtime::Utils::EngineUtil;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::Main();
     if (!cam || !target || !canvas || !rect) {
         return;
     }

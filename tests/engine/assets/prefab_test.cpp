@@ -43,8 +43,8 @@ TEST_F(PrefabTest, NestedInstanceKeepsItsTemplateAndTakesTheOverrides) {
     GameObject* post = Child(gate, "Post");
     ASSERT_TRUE(reward && post);
     // From the Coin template.
-    EXPECT_EQ(reward->tag(), "Pickup");
-    EXPECT_EQ(reward->layer(), Layers::NameToLayer("Prop"));
+    EXPECT_EQ(reward->Tag(), "Pickup");
+    EXPECT_EQ(reward->Layer(), Layers::NameToLayer("Prop"));
     EXPECT_NEAR(reward->transform()->LocalEulerAngles().y, 45.0f, 1e-3f);
     // Overrides: the instance's own transform, a field, a renamed and deactivated child.
     EXPECT_EQ(reward->transform()->LocalPosition(), Vec3(0, 2, 0));
@@ -66,8 +66,8 @@ TEST_F(PrefabTest, NestedInstanceKeepsItsTemplateAndTakesTheOverrides) {
     ASSERT_NE(gs, nullptr);
     EXPECT_EQ(gs->target.Get(), post);
     EXPECT_EQ(gs->partner.Get(), rs);
-    EXPECT_EQ(gate->tag(), "Finish");
-    EXPECT_EQ(Child(gate, "Post/Lamp")->layer(), 9);
+    EXPECT_EQ(gate->Tag(), "Finish");
+    EXPECT_EQ(Child(gate, "Post/Lamp")->Layer(), 9);
     ASSERT_NE(rs->icon, nullptr);
     EXPECT_EQ(rs->icon->Width(), 16);
 
@@ -94,7 +94,7 @@ TEST_F(PrefabTest, OverridesReachIntoInstancesOfInstances) {
     ASSERT_NE(zoo->table, nullptr);
     EXPECT_EQ(zoo->table->datas.size(), 2u);
     ASSERT_NE(zoo->sprite, nullptr);
-    EXPECT_EQ(zoo->sprite->texture(), zoo->textures[1]);
+    EXPECT_EQ(zoo->sprite->GetTexture(), zoo->textures[1]);
 }
 
 TEST_F(PrefabTest, InstantiateCopiesTheTemplateAndRemapsItsReferences) {

@@ -17,7 +17,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceResolutionToTheScreen) {
     Screen::SetSize(540, 960);
     Step();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
-    EXPECT_EQ(canvas->CanvasRect().size(), Vec2(1080, 1920));
+    EXPECT_EQ(canvas->CanvasRect().Size(), Vec2(1080, 1920));
     // A stretched child follows the canvas; its corners are in screen pixels.
     GameObject* full = Element("full", Vec2(0), Vec2(0));
     auto* rt = static_cast<RectTransform*>(full->transform());
@@ -220,7 +220,7 @@ TEST_F(GridTest, MaskClipsHitTestsAndDrawing) {
     Vec3 c[4];
     static_cast<RectTransform*>(item->transform())->GetWorldCorners(c);
     Rect viewRect = view->GetComponent<Mask>()->ScreenRect();
-    ASSERT_LT(c[0].y, viewRect.yMin());
+    ASSERT_LT(c[0].y, viewRect.YMin());
     EXPECT_EQ(UISystem::Current().Raycast({c[0].x + 5, c[0].y + 2}), nullptr);
     const UiDrawList& list = UISystem::Current().BuildDrawList();
     bool clipped = false;

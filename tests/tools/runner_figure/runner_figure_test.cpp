@@ -51,21 +51,21 @@ TEST_F(RunnerFigureToolTest, WrittenFigureLoadsAsASkinnedRunner) {
     ASSERT_TRUE(handle && handle->IsValid()) << log.Text();
     GameObject* runner = handle->InstantiateSync();
     ASSERT_NE(runner, nullptr);
-    EXPECT_EQ(runner->tag(), "Player");
+    EXPECT_EQ(runner->Tag(), "Player");
 
     auto renderers = runner->GetComponentsInChildren<SkinnedMeshRenderer>();
     ASSERT_EQ(renderers.size(), 2u); // body and hair
     SkinnedMeshRenderer* body = renderers[0]->gameObject()->Name() == "Body" ? renderers[0] : renderers[1];
-    ASSERT_TRUE(body->sharedMesh());
-    EXPECT_EQ(body->sharedMesh()->blendShapeCount(), 3);
-    ASSERT_EQ(body->bones().size(), RunnerBody::Rig().bones.size());
-    for (const auto& bone : body->bones()) {
+    ASSERT_TRUE(body->SharedMesh());
+    EXPECT_EQ(body->SharedMesh()->BlendShapeCount(), 3);
+    ASSERT_EQ(body->Bones().size(), RunnerBody::Rig().bones.size());
+    for (const auto& bone : body->Bones()) {
         ASSERT_TRUE(bone);
         EXPECT_TRUE(bone->IsChildOf(*runner->transform())); // the copy's own bones
     }
-    ASSERT_EQ(body->sharedMaterials().size(), 4u);
-    EXPECT_EQ(body->sharedMaterials()[0], body->sharedMaterials()[2]); // skin, underwear, skin, underwear
-    EXPECT_NE(body->sharedMaterials()[0]->color(), body->sharedMaterials()[1]->color());
+    ASSERT_EQ(body->SharedMaterials().size(), 4u);
+    EXPECT_EQ(body->SharedMaterials()[0], body->SharedMaterials()[2]); // skin, underwear, skin, underwear
+    EXPECT_NE(body->SharedMaterials()[0]->GetColor(), body->SharedMaterials()[1]->GetColor());
 
     // The loaded figure deforms: its Bosom shape moves the bust forward.
     Mesh rest, full;
@@ -73,9 +73,9 @@ TEST_F(RunnerFigureToolTest, WrittenFigureLoadsAsASkinnedRunner) {
     body->SetBlendShapeWeight(RunnerBody::kBosom, 100.0f);
     body->BakeMesh(full);
     float forward = 0.0f;
-    for (int i = 0; i < rest.vertexCount(); ++i) {
+    for (int i = 0; i < rest.VertexCount(); ++i) {
         forward =
-            std::max(forward, full.vertices()[static_cast<size_t>(i)].z - rest.vertices()[static_cast<size_t>(i)].z);
+            std::max(forward, full.Vertices()[static_cast<size_t>(i)].z - rest.Vertices()[static_cast<size_t>(i)].z);
     }
     EXPECT_GT(forward, 0.02f);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
