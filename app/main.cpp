@@ -9,27 +9,27 @@
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/type_registry.h"
-#include "engine/platform/ad_mediation.h"
-#include "engine/ui/ad_rendering.h"
-#include "engine/ui/ui_rendering.h"
 #include "app/view_scene.h"
 #include "engine/assets/asset_paths.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "engine/ui/ad_rendering.h"
+#include "engine/ui/ui_rendering.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnSignal(int) {
     g_stop = 1;
 }
-
 
 int Run(const app::AppOptions& options) {
     using engine::Log;

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 namespace {
 // A clip or state without length still advances, as if one second long.
 float SafeLength(float len) {

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 namespace {
 constexpr int kSamplesPerSegment = 24;
 }

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 void SplinePathFollower::SetSpline(SplinePath* path) {
     spline_ = path;
     direction_ = 1.0f;

@@ -14,8 +14,8 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/detail/json_fields.h"
 #include "engine/core/layers.h"
-#include "engine/core/world.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 
 namespace engine {
 

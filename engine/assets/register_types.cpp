@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void RegisterEngineAssetsTypes() { RegisterBuiltinLoaders(); }
+void RegisterEngineAssetsTypes() {
+    RegisterBuiltinLoaders();
+}
 
 } // namespace engine

@@ -53,9 +53,7 @@ private:
         Wait w;
     };
     struct Later {
-        bool operator()(const Timed& a, const Timed& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
+        bool operator()(const Timed& a, const Timed& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
     };
     struct FrameWait {
         int frame;

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 namespace {
 std::atomic<float> g_volume{1.0f};
 } // namespace

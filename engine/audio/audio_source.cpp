@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 namespace {
 constexpr float kMaxPitch = 3.0f;
 }

@@ -33,8 +33,7 @@ public:
     /// The transform of the owning object.
     Transform* transform() const;
     /// Shortcuts through the owning object.
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
 

@@ -13,7 +13,9 @@ GameObject::~GameObject() {
     }
 }
 
-World* GameObject::GetWorld() const { return scene_ ? scene_->GetWorld() : nullptr; }
+World* GameObject::GetWorld() const {
+    return scene_ ? scene_->GetWorld() : nullptr;
+}
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint32_t hooks) {
     c->gameObject_ = this;

@@ -6,11 +6,38 @@ namespace engine {
 
 namespace {
 // The project's layer table. Indices are part of the asset format (prefabs store layer numbers).
-constexpr std::array<const char*, Layers::kCount> kLayerNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Player",  "Piece",         "Road",           "Prop", "Enemy", "Trigger", "", "",
-    "",        "",              "",               "",     "",      "",        "", "",
-    "",        "",              "",               "",     "",      "",        "", ""};
+constexpr std::array<const char*, Layers::kCount> kLayerNames = {"Default",
+                                                                 "TransparentFX",
+                                                                 "Ignore Raycast",
+                                                                 "",
+                                                                 "Water",
+                                                                 "UI",
+                                                                 "",
+                                                                 "",
+                                                                 "Player",
+                                                                 "Piece",
+                                                                 "Road",
+                                                                 "Prop",
+                                                                 "Enemy",
+                                                                 "Trigger",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 ""};
 } // namespace
 
 int Layers::NameToLayer(std::string_view name) {

@@ -20,8 +20,7 @@ public:
     /// Name of a layer, empty when the index is unnamed or out of range.
     static std::string LayerToName(int layer);
     /// Mask with the bits of the named layers (unknown names add nothing).
-    template <class... Names>
-    static LayerMask GetMask(Names... names) {
+    template <class... Names> static LayerMask GetMask(Names... names) {
         LayerMask m = 0;
         ((m |= Bit(NameToLayer(names))), ...);
         return m;

@@ -28,15 +28,13 @@ protected:
     std::shared_ptr<LifeToken> life_;
 };
 
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(ToObject(target)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : RefBase(ToObject(static_cast<T*>(other.Get()))) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : RefBase(ToObject(static_cast<T*>(other.Get()))) {}
 
     /// The target, or null when empty or destroyed.
     T* Get() const {
@@ -52,10 +50,7 @@ public:
         Reset(ToObject(target));
         return *this;
     }
-    template <class U>
-    bool operator==(const Ref<U>& o) const {
-        return GetObject() == o.GetObject();
-    }
+    template <class U> bool operator==(const Ref<U>& o) const { return GetObject() == o.GetObject(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* p) const { return Get() == p; }
 

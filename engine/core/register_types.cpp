@@ -2,12 +2,14 @@
 // has a file like this one holding its register function; the build calls it at start-up of every
 // program that links the module (docs/architecture.md, "Registering types").
 
-#include "engine/core/transform.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
 
-void RegisterEngineCoreTypes() { TypeRegistry::Register<Transform>(); }
+void RegisterEngineCoreTypes() {
+    TypeRegistry::Register<Transform>();
+}
 
 } // namespace engine

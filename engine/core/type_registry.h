@@ -46,21 +46,16 @@ public:
     static std::string UnknownTypeMessage(std::string_view name);
 
     /// Registers T under `T::kTypeName` (see ENGINE_COMPONENT).
-    template <class T>
-    static void Register() {
-        Register(Describe<T>());
-    }
+    template <class T> static void Register() { Register(Describe<T>()); }
     /// Makes T known by type, once; `AddComponent<T>` calls it.
-    template <class T>
-    static void Know() {
+    template <class T> static void Know() {
         if (!Find(std::type_index(typeid(T)))) {
             Know(Describe<T>());
         }
     }
 
 private:
-    template <class T>
-    static ComponentType Describe() {
+    template <class T> static ComponentType Describe() {
         return ComponentType{T::kTypeName, [] { return std::unique_ptr<Component>(new T()); }, HookMaskOf<T>(),
                              std::type_index(typeid(T))};
     }
@@ -77,4 +72,6 @@ void RegisterModuleTypes();
 #define ENGINE_COMPONENT(T)                                                                                            \
 public:                                                                                                                \
     static constexpr const char* kTypeName = #T;                                                                       \
-    const char* TypeName() const override { return kTypeName; }
+    const char* TypeName() const override {                                                                            \
+        return kTypeName;                                                                                              \
+    }

@@ -24,7 +24,9 @@ std::vector<World*>& RunningWorlds() {
 }
 } // namespace
 
-World::World() { LiveWorlds().push_back(this); }
+World::World() {
+    LiveWorlds().push_back(this);
+}
 
 World::~World() {
     // Components and systems that go now still reach this world through Current().
@@ -219,8 +221,8 @@ void World::RunTiming() {
 }
 
 void World::AddInvoke(Behaviour* target, std::string name, float delay, float repeatRate) {
-    invokes_.push_back(InvokeEntry{Ref<Behaviour>(target), std::move(name), time_.time + std::max(0.0f, delay),
-                                   repeatRate});
+    invokes_.push_back(
+        InvokeEntry{Ref<Behaviour>(target), std::move(name), time_.time + std::max(0.0f, delay), repeatRate});
 }
 
 void World::CancelInvoke(const Behaviour* target, const std::string& name) {
@@ -295,7 +297,9 @@ void World::RefreshComponentState(Component* c) {
     }
 }
 
-void World::ComponentEnabledChanged(Component* c) { RefreshComponentState(c); }
+void World::ComponentEnabledChanged(Component* c) {
+    RefreshComponentState(c);
+}
 
 void World::ActivateTree(GameObject* root) {
     // Depth-first, parents before children, components in order.
@@ -417,7 +421,9 @@ void World::FreeDestroyed() {
     }
 }
 
-void World::QueueChanged(Transform* t) { changedTransforms_.push_back(t); }
+void World::QueueChanged(Transform* t) {
+    changedTransforms_.push_back(t);
+}
 
 std::vector<Ref<Transform>> World::TakeChangedTransforms() {
     std::vector<Ref<Transform>> out;

@@ -100,8 +100,7 @@ public:
     }
 
     /// The system of class T, created on first use.
-    template <class T>
-    T& GetOrAddSystem() {
+    template <class T> T& GetOrAddSystem() {
         auto it = systems_.find(std::type_index(typeid(T)));
         if (it != systems_.end()) {
             return *static_cast<T*>(it->second.get());
@@ -111,15 +110,13 @@ public:
         AddSystem(std::type_index(typeid(T)), std::move(sys));
         return ref;
     }
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         auto it = systems_.find(std::type_index(typeid(T)));
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
     /// Installs a system under the key of class Key (replacing one already there). Installing a
     /// second system of another key in a slot already taken throws std::logic_error.
-    template <class Key>
-    void SetSystem(std::unique_ptr<WorldSystem> sys) {
+    template <class Key> void SetSystem(std::unique_ptr<WorldSystem> sys) {
         AddSystem(std::type_index(typeid(Key)), std::move(sys));
     }
 
@@ -210,12 +207,10 @@ GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent
 /// Instantiate at a world pose.
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Copies a component's object and returns the copy's component of the same place.
-template <class T>
-T* Instantiate(const T& componentOfTemplate, Transform* parent = nullptr);
+template <class T> T* Instantiate(const T& componentOfTemplate, Transform* parent = nullptr);
 
 /// The first component of class T on an active object of the current world, or null.
-template <class T>
-T* FindFirstObjectOfType() {
+template <class T> T* FindFirstObjectOfType() {
     World* w = World::CurrentOrNull();
     if (!w) {
         return nullptr;
@@ -229,8 +224,7 @@ T* FindFirstObjectOfType() {
     }
     return nullptr;
 }
-template <class T>
-std::vector<T*> FindObjectsOfType() {
+template <class T> std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
     World* w = World::CurrentOrNull();
     if (!w) {
@@ -254,8 +248,7 @@ namespace detail {
 int IndexOfComponent(const GameObject& go, const Component& c);
 }
 
-template <class T>
-T* Instantiate(const T& componentOfTemplate, Transform* parent) {
+template <class T> T* Instantiate(const T& componentOfTemplate, Transform* parent) {
     GameObject* copy = Instantiate(*componentOfTemplate.gameObject(), parent);
     if (!copy) {
         return nullptr;

@@ -48,7 +48,9 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-    static Rect MinMax(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+    static Rect MinMax(float xmin, float ymin, float xmax, float ymax) {
+        return {xmin, ymin, xmax - xmin, ymax - ymin};
+    }
 
     float XMin() const { return x; }
     float YMin() const { return y; }
@@ -77,9 +79,7 @@ struct Bounds {
     Vec3 Size() const { return extents * 2.0f; }
     /// Grows the box so that it also encloses `p`.
     void Encapsulate(Vec3 p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
-    void Encapsulate(const Bounds& b) {
-        *this = FromMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max()));
-    }
+    void Encapsulate(const Bounds& b) { *this = FromMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max())); }
     bool Contains(Vec3 p) const {
         Vec3 d = glm::abs(p - center);
         return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;

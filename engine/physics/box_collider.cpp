@@ -2,7 +2,6 @@
 
 namespace engine {
 
-
 void BoxCollider::SetSize(Vec3 size) {
     if (size != size_) {
         size_ = size;

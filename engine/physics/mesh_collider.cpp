@@ -2,7 +2,6 @@
 
 namespace engine {
 
-
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);

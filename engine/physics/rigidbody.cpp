@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 namespace {
 
 Vec3 Masked(Vec3 v, RigidbodyConstraints c) {

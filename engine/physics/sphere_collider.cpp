@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 void SphereCollider::SetRadius(float radius) {
     if (radius != radius_) {
         radius_ = radius;

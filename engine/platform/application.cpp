@@ -109,7 +109,9 @@ std::string Application::PersistentDataPath() {
     return a.dataPath;
 }
 
-void Application::SetPersistentDataPath(std::string path) { A().dataPath = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) {
+    A().dataPath = std::move(path);
+}
 
 std::string Application::AssetsPath() {
     AppState& a = A();
@@ -131,7 +133,9 @@ std::string Application::AssetsPath() {
 #endif
 }
 
-void Application::SetAssetsPath(std::string path) { A().assetsPath = std::move(path); }
+void Application::SetAssetsPath(std::string path) {
+    A().assetsPath = std::move(path);
+}
 
 NetworkReachability Application::InternetReachability() {
     std::string forced = Settings::GetString("reachability", "");
@@ -163,7 +167,11 @@ double Application::RealTime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - A().start).count();
 }
 
-void Application::Quit() { A().quit = true; }
-bool Application::QuitRequested() { return A().quit; }
+void Application::Quit() {
+    A().quit = true;
+}
+bool Application::QuitRequested() {
+    return A().quit;
+}
 
 } // namespace engine

@@ -36,7 +36,8 @@ std::string ToText(const nlohmann::json& v) {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 } // namespace
@@ -154,9 +155,15 @@ bool Settings::GetBool(std::string_view name, bool fallback) {
     return fallback;
 }
 
-void Settings::Set(std::string_view name, std::string value) { S().values[std::string(name)] = std::move(value); }
-void Settings::MarkSecret(std::string_view name) { S().secrets.insert(std::string(name)); }
-bool Settings::IsSecret(std::string_view name) { return S().secrets.count(name) > 0; }
+void Settings::Set(std::string_view name, std::string value) {
+    S().values[std::string(name)] = std::move(value);
+}
+void Settings::MarkSecret(std::string_view name) {
+    S().secrets.insert(std::string(name));
+}
+bool Settings::IsSecret(std::string_view name) {
+    return S().secrets.count(name) > 0;
+}
 
 std::string Settings::Describe() {
     std::ostringstream out;

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 namespace {
 
 BlobShadow::GroundProbe& Probe() {

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 namespace {
 bool Usable(const Camera* c) {
     return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy();

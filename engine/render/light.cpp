@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 Light* Light::Active() {
     for (Light* l : FindObjectsOfType<Light>()) {
         if (l->Enabled()) {

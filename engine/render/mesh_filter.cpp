@@ -4,7 +4,6 @@
 
 namespace engine {
 
-
 std::shared_ptr<Mesh> MeshFilter::GetMesh() {
     if (mesh_ && owned_ != mesh_.get()) {
         mesh_ = mesh_->Clone();

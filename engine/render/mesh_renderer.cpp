@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 const Material& DefaultMaterial() {
     static const Material m(ShaderKind::Lit, Color::White());
     return m;

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 namespace {
 
 // A soft round dot shared by every particle system without a sprite.

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 SkinnedMeshRenderer::SkinnedMeshRenderer() = default;
 SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 

@@ -34,7 +34,9 @@ void DrawLabel(CanvasDrawer& drawer, const std::string& text, const Rect& rect, 
     }
 }
 
-Rect Inset(const Rect& r, float d) { return Rect(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d); }
+Rect Inset(const Rect& r, float d) {
+    return Rect(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d);
+}
 
 void DrawAds(const AdMediation& ads, CanvasDrawer& drawer) {
     for (const AdViewState& v : ads.Views()) {
@@ -55,9 +57,8 @@ void DrawAds(const AdMediation& ads, CanvasDrawer& drawer) {
     float unit = std::min(o.screen.width, o.screen.height) / 20.0f;
     Rect title(o.screen.x, o.screen.Center().y, o.screen.width, unit * 3);
     DrawLabel(drawer, o.format == AdFormat::Rewarded ? "Rewarded ad" : "Ad", title, unit * 1.6f, Color::White());
-    std::string countdown = o.secondsLeft > 0.0f
-                                ? Format("Reward in {0} s", static_cast<int>(std::ceil(o.secondsLeft)))
-                                : std::string("Thanks for watching");
+    std::string countdown = o.secondsLeft > 0.0f ? Format("Reward in {0} s", static_cast<int>(std::ceil(o.secondsLeft)))
+                                                 : std::string("Thanks for watching");
     if (o.format != AdFormat::Rewarded && o.secondsLeft > 0.0f) {
         countdown = Format("Closes in {0} s", static_cast<int>(std::ceil(o.secondsLeft)));
     }

@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 void Selectable::Awake() {
     if (!targetGraphic) {
         targetGraphic = GetComponent<Graphic>();
@@ -60,7 +59,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     }
 }
 
-void Toggle::Start() { ShowState(); }
+void Toggle::Start() {
+    ShowState();
+}
 
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) {

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-ScrollRect* GridView::Scroll() const { return GetComponent<ScrollRect>(); }
+ScrollRect* GridView::Scroll() const {
+    return GetComponent<ScrollRect>();
+}
 
 RectTransform* GridView::Content() const {
     ScrollRect* s = Scroll();
@@ -141,7 +143,9 @@ void GridView::Layout() {
     }
 }
 
-void GridView::LateUpdate() { Layout(); }
+void GridView::LateUpdate() {
+    Layout();
+}
 
 void GridView::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 namespace {
 // The sprite's part of its texture in texture coordinates (origin bottom-left).
 Rect UvRectOf(const Sprite* s) {
@@ -22,7 +21,9 @@ Rect UvRectOf(const Sprite* s) {
 }
 } // namespace
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = GetRectTransform();

@@ -7,9 +7,10 @@
 
 namespace engine {
 
-
 namespace {
-const RectTransform* ParentRect(const Transform* t) { return t ? dynamic_cast<const RectTransform*>(t) : nullptr; }
+const RectTransform* ParentRect(const Transform* t) {
+    return t ? dynamic_cast<const RectTransform*>(t) : nullptr;
+}
 } // namespace
 
 Vec2 RectTransform::ParentSize() const {
@@ -33,7 +34,9 @@ Rect RectTransform::GetRect() const {
     return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 
-Vec2 RectTransform::AnchoredPosition() const { return Vec2(LocalPosition()) - AnchorReference(); }
+Vec2 RectTransform::AnchoredPosition() const {
+    return Vec2(LocalPosition()) - AnchorReference();
+}
 
 void RectTransform::ApplyReference(Vec2 anchored) {
     Vec2 p = AnchorReference() + anchored;
@@ -43,10 +46,16 @@ void RectTransform::ApplyReference(Vec2 anchored) {
     }
 }
 
-void RectTransform::SetAnchoredPosition(Vec2 p) { ApplyReference(p); }
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    ApplyReference(p);
+}
 
-void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(Vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>& out) {
     for (Transform* c : Children()) {
@@ -57,8 +66,7 @@ void RectTransform::CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>&
     }
 }
 
-template <class F>
-void RectTransform::ChangeKeepingLayout(F change) {
+template <class F> void RectTransform::ChangeKeepingLayout(F change) {
     // Every element keeps its anchored position: capture the subtree before the change and
     // re-apply it top-down afterwards (a child's reference depends on its parent's new rectangle).
     std::vector<std::pair<RectTransform*, Vec2>> subtree;

@@ -54,8 +54,7 @@ private:
     Vec2 AnchorReference() const;
     void ApplyReference(Vec2 anchored);
     void CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>& out);
-    template <class F>
-    void ChangeKeepingLayout(F change);
+    template <class F> void ChangeKeepingLayout(F change);
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

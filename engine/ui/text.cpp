@@ -7,8 +7,9 @@
 
 namespace engine {
 
-
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+    raycastTarget = false;
+}
 
 TextSettings Text::Settings() const {
     TextSettings s;
@@ -47,7 +48,9 @@ void Text::Draw(UiDrawList& list) const {
                            Vec2(rt->TransformPoint(Vec3(g.box.XMin(), g.box.YMax(), 0))),
                            Vec2(rt->TransformPoint(Vec3(g.box.XMax(), g.box.YMax(), 0))),
                            Vec2(rt->TransformPoint(Vec3(g.box.XMax(), g.box.YMin(), 0)))};
-        Vec2 uvs[4] = {{g.uv.XMin(), g.uv.YMin()}, {g.uv.XMin(), g.uv.YMax()}, {g.uv.XMax(), g.uv.YMax()},
+        Vec2 uvs[4] = {{g.uv.XMin(), g.uv.YMin()},
+                       {g.uv.XMin(), g.uv.YMax()},
+                       {g.uv.XMax(), g.uv.YMax()},
                        {g.uv.XMax(), g.uv.YMin()}};
         list.AddQuad(corners, uvs, g.color, f.AtlasTexture(), true);
     }

@@ -7,7 +7,6 @@
 
 namespace TorvaneFramework::Runtime::Audio {
 
-
 void AudioObject::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     engine::Field(v, "audioType", audioType);

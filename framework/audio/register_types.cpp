@@ -6,6 +6,8 @@
 
 namespace TorvaneFramework::Runtime {
 
-void RegisterFrameworkAudioTypes() { engine::TypeRegistry::Register<Audio::AudioObject>(); }
+void RegisterFrameworkAudioTypes() {
+    engine::TypeRegistry::Register<Audio::AudioObject>();
+}
 
 } // namespace TorvaneFramework::Runtime

@@ -9,8 +9,7 @@
 namespace TorvaneFramework::Runtime::Core {
 
 /// A scene-component controller.
-template <class T>
-class Controller : public MonoSingleton<T> {
+template <class T> class Controller : public MonoSingleton<T> {
 public:
     engine::Event<> onInitPre;
     engine::Event<> onInitCompleted;
@@ -27,8 +26,7 @@ class Model : public engine::Behaviour {
 } // namespace TorvaneFramework::Runtime::Core
 
 /// A plain-object controller (root namespace, as the framework names it).
-template <class T>
-class SingletonController : public TorvaneFramework::Runtime::Core::Singleton<T> {
+template <class T> class SingletonController : public TorvaneFramework::Runtime::Core::Singleton<T> {
 public:
     engine::Event<> onInitPre;
     engine::Event<> onInitCompleted;

@@ -5,7 +5,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-
 void ButtonToggle::Start() {
     button = GetComponent<engine::Button>();
     if (button) {

@@ -7,7 +7,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-
 void UI::PreInit() {
     if (root) {
         root->SetActive(false);
@@ -22,9 +21,15 @@ void UI::Init() {
     onPreDestroy.Subscribe(this, [this] { OnPreDestroy(); });
 }
 
-void UI::Show(int millisecond) { ShowAsync(millisecond).Forget(); }
-void UI::Close(int millisecond) { CloseAsync(millisecond).Forget(); }
-void UI::Destroy(int millisecond) { DestroyAsync(millisecond).Forget(); }
+void UI::Show(int millisecond) {
+    ShowAsync(millisecond).Forget();
+}
+void UI::Close(int millisecond) {
+    CloseAsync(millisecond).Forget();
+}
+void UI::Destroy(int millisecond) {
+    DestroyAsync(millisecond).Forget();
+}
 
 engine::Task<> UI::ShowAsync(int millisecond) {
     onPreShow.Raise();

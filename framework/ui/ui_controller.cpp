@@ -8,7 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-
 void UIController::Register(UI* ui) {
     if (ui) {
         templates.emplace_back(ui);
@@ -37,7 +36,9 @@ void UIController::Init(const std::vector<UI*>& uiList) {
     Init(objects);
 }
 
-void UIController::Init() { InitFromResources().Forget(); }
+void UIController::Init() {
+    InitFromResources().Forget();
+}
 
 UI* UIController::FindCached(const std::type_info& type) {
     for (auto& c : cache) {

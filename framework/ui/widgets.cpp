@@ -10,7 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/utils/engine_util.h"
 
-
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
     float len = glm::length(v);
@@ -90,7 +89,9 @@ void DoScale::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "loopCount", loopCount);
 }
 
-void UIArrowDirection::Start() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+void UIArrowDirection::Start() {
+    rect = dynamic_cast<engine::RectTransform*>(transform());
+}
 
 void UIArrowDirection::Direction() {
     using TorvaneFramework::Runtime::Utils::EngineUtil;

@@ -8,8 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/platform/application.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "framework/utils/engine_util.h"
@@ -44,7 +44,9 @@ engine::Vec2 EngineUtil::ClampRectPos(engine::Vec2 pos, const engine::Rect& area
             std::clamp(pos.y, area.YMin(), std::max(area.YMin(), area.YMax()))};
 }
 
-void EngineUtil::Vibrate() { engine::Handheld::Vibrate(); }
+void EngineUtil::Vibrate() {
+    engine::Handheld::Vibrate();
+}
 
 engine::Vec3 EngineUtil::Drag3DObject(engine::Vec3 selfPos) {
     engine::Camera* cam = engine::Camera::Main();

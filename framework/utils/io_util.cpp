@@ -83,7 +83,6 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-
 // Unicode lower case of UTF-8 text (the C.UTF-8 locale's simple case mapping, independent of the
 // process locale). Bytes that are not valid UTF-8 are kept as they are.
 std::string ToLowerUtf8(std::string_view text) {

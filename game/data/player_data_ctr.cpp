@@ -9,9 +9,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "game/sdk/sdk_ctr.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
+#include "game/sdk/sdk_ctr.h"
 
 using TorvaneFramework::Runtime::Utils::DecodeError;
 using TorvaneFramework::Runtime::Utils::IOUtil;

@@ -11,7 +11,6 @@ using engine::AdInfo;
 using engine::AdMediation;
 using engine::AdReward;
 
-
 namespace {
 constexpr const char* kSdkKeySetting = "ads_sdk_key";
 } // namespace

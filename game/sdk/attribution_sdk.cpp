@@ -4,7 +4,6 @@
 #include "engine/platform/attribution.h"
 #include "engine/platform/settings.h"
 
-
 namespace {
 constexpr const char* kTokenSetting = "attribution_app_token";
 constexpr const char* kEnvironmentSetting = "attribution_environment";

@@ -191,8 +191,7 @@ TEST_F(LifecycleTest, FindFirstObjectOfTypeSkipsInactive) {
 namespace {
 
 // A system that records its timing steps, standing in for whichever system owns `slot`.
-template <SystemSlot S>
-class SlotRecorder : public WorldSystem {
+template <SystemSlot S> class SlotRecorder : public WorldSystem {
 public:
     explicit SlotRecorder(std::vector<SystemSlot>* trace = nullptr) : trace_(trace) {}
     SystemSlot Slot() const override { return S; }

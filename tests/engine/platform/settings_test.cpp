@@ -68,8 +68,8 @@ TEST_F(SettingsTest, MalformedFileIsReportedWithItsPathAndKeepsValues) {
 
 TEST_F(SettingsTest, ApplicationReadsItsCommandLineAndEmulatesThePhone) {
     std::ofstream(dir / "settings.json") << R"({"platform": "desktop", "reachability": "none"})";
-    auto rest = Application::Init({"--assets", dir.string(), "--data-dir", (dir / "data").string(), "--headless",
-                                   "--set", "platform=android"});
+    auto rest = Application::Init(
+        {"--assets", dir.string(), "--data-dir", (dir / "data").string(), "--headless", "--set", "platform=android"});
     EXPECT_EQ(rest, std::vector<std::string>{"--headless"});
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "data").string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
@@ -87,7 +87,7 @@ TEST(HapticsTest, PatternsAreRecordedInOrder) {
     Handheld::Vibrate();
     Haptics::Play(HapticPattern::MediumImpact);
     EXPECT_EQ(Haptics::Played(), (std::vector<HapticPattern>{HapticPattern::LightImpact, HapticPattern::Vibrate,
-                                                              HapticPattern::MediumImpact}));
+                                                             HapticPattern::MediumImpact}));
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(GridTest, FiftyItemsScrolledBackAndForthReuseObjectsAndTapOnce) {
         Step();
         EXPECT_NEAR(scroll->ScrollOffset().y, 0, 1e-3);
     }
-    EXPECT_EQ(taps.size(), 0u); // drags are not taps
+    EXPECT_EQ(taps.size(), 0u);          // drags are not taps
     EXPECT_LE(grid->CreatedCount(), 21); // objects are re-used: about one screenful more than shown
     // Tap the first cell: its handler runs once, for the index it shows now.
     GridViewItem* first = grid->ShownItems().at(0).Get();

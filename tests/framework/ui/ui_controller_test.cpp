@@ -55,8 +55,7 @@ protected:
         GameObject* plain = templates.CreateGameObjectWith<RectTransform>("NotAScreen");
         controller->Init(std::vector<GameObject*>{menuTpl, plain, toastTpl});
     }
-    template <class T>
-    GameObject* MakeTemplate(const std::string& name, UIType type) {
+    template <class T> GameObject* MakeTemplate(const std::string& name, UIType type) {
         GameObject* go = templates.CreateGameObjectWith<RectTransform>(name);
         GameObject* root = templates.CreateGameObjectWith<RectTransform>("root", go->transform());
         auto* ui = go->AddComponent<T>();
