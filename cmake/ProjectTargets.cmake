@@ -154,12 +154,20 @@ ${declarations}\nnamespace engine {\nvoid RegisterModuleTypes() {\n${calls}}\n} 
     target_sources(${target} PRIVATE ${file})
 endfunction()
 
+# A program records only the shared libraries it uses. Debian's gcc does this by default but not
+# with sanitizers, and clang not at all; saying it keeps the programs' dependencies alike in every
+# preset (shape-save needs no SDL, Bullet or GL, and a test checks it).
+function(sr_link_only_what_is_used target)
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+endfunction()
+
 # sr_executable(<target> SOURCES <files...> DEPS <targets...>)
 function(sr_executable target)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
     sr_project_flags(${target})
+    sr_link_only_what_is_used(${target})
     sr_module_registration(${target} ${ARG_DEPS})
 endfunction()
 
