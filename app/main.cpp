@@ -23,6 +23,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
+#include "engine/platform/settings.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
@@ -173,7 +174,15 @@ int Run(const app::AppOptions& options) {
 int main(int argc, char** argv) {
     engine::RegisterModuleTypes();
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
-    std::vector<std::string> args = engine::Application::Init(argc, argv);
+    std::vector<std::string> args;
+    try {
+        args = engine::Application::Init(argc, argv);
+    } catch (const engine::SettingsError& e) {
+        for (const std::string& problem : e.Problems()) {
+            std::fprintf(stderr, "shape-runner: %s\n", problem.c_str());
+        }
+        return 2;
+    }
     engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());
     std::string error;
     auto options = app::ParseOptions(args, error);
@@ -184,6 +193,10 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (!options->screenshot.empty() && !app::CheckOutputFile(options->screenshot, error)) {
+        std::fprintf(stderr, "shape-runner: --screenshot: %s\n", error.c_str());
+        return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

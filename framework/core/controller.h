@@ -18,7 +18,8 @@ public:
     virtual void Init() { engine::Log::Info("{0} init", FullClassName(typeid(*this))); }
 };
 
-/// Non-component scene-level base used by controllers: `Model` holds nothing.
+/// `Model`: a scene component (a behaviour placed on a scene object) that holds nothing and does
+/// nothing; the framework offers it as a base, and no game class derives from it.
 class Model : public engine::Behaviour {
     ENGINE_COMPONENT(Model)
 };
