@@ -6,38 +6,14 @@ namespace engine {
 
 namespace {
 // The project's layer table. Indices are part of the asset format (prefabs store layer numbers).
-constexpr std::array<const char*, Layers::kCount> kLayerNames = {"Default",
-                                                                 "TransparentFX",
-                                                                 "Ignore Raycast",
-                                                                 "",
-                                                                 "Water",
-                                                                 "UI",
-                                                                 "",
-                                                                 "",
-                                                                 "Player",
-                                                                 "Piece",
-                                                                 "Road",
-                                                                 "Prop",
-                                                                 "Enemy",
-                                                                 "Trigger",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 "",
-                                                                 ""};
+// Eight layers a row, kept as a table.
+// clang-format off
+constexpr std::array<const char*, Layers::kCount> kLayerNames = {
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
+    "Player",  "Piece",         "Road",           "Prop", "Enemy", "Trigger", "", "",
+    "",        "",              "",               "",     "",      "",        "", "",
+    "",        "",              "",               "",     "",      "",        "", ""};
+// clang-format on
 } // namespace
 
 int Layers::NameToLayer(std::string_view name) {
