@@ -25,9 +25,9 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/window.h"
+#include "game/runner/figure/runner_body.h"
 
 using namespace engine;
 

@@ -140,6 +140,7 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     IVec2 size{0, 0};
     bool followWindow = true;
+    float keepAspect = 0.0f; // width / height the picture keeps in the window; 0: the window's own
     GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
     GLuint instanceVbo = 0;
     std::vector<float> instanceData;
@@ -612,12 +613,49 @@ void GlRenderer::FollowWindowSize() {
     impl_->followWindow = true;
 }
 
+void GlRenderer::SetKeepAspect(float aspect) {
+    impl_->keepAspect = aspect > 0.0f ? aspect : 0.0f;
+}
+
+Rect GlRenderer::FitAspect(IVec2 area, float aspect) {
+    float w = static_cast<float>(area.x);
+    float h = static_cast<float>(area.y);
+    if (aspect <= 0.0f || w <= 0.0f || h <= 0.0f) {
+        return Rect(0.0f, 0.0f, w, h);
+    }
+    float fw = w;
+    float fh = std::floor(w / aspect + 0.5f);
+    if (fh > h) {
+        fh = h;
+        fw = std::floor(h * aspect + 0.5f);
+    }
+    return Rect(std::floor((w - fw) * 0.5f), std::floor((h - fh) * 0.5f), fw, fh);
+}
+
+Rect GlRenderer::PresentRect() const {
+    IVec2 ws = window_.DrawableSize();
+    const IVec2 fb = impl_->size;
+    if (fb.x <= 0 || fb.y <= 0) {
+        return Rect(0.0f, 0.0f, static_cast<float>(ws.x), static_cast<float>(ws.y));
+    }
+    if ((fb.x == ws.x && fb.y <= ws.y) || (fb.y == ws.y && fb.x <= ws.x)) {
+        // Already fitted to the window (a kept aspect): shown pixel for pixel.
+        return Rect(std::floor((ws.x - fb.x) * 0.5f), std::floor((ws.y - fb.y) * 0.5f), static_cast<float>(fb.x),
+                    static_cast<float>(fb.y));
+    }
+    return FitAspect(ws, static_cast<float>(fb.x) / static_cast<float>(fb.y));
+}
+
 void GlRenderer::BeginFrame() {
     Impl& m = *impl_;
     stats_ = {};
     window_.MakeCurrent();
     if (m.followWindow) {
         IVec2 ws = window_.DrawableSize();
+        if (m.keepAspect > 0.0f) {
+            Rect r = FitAspect(ws, m.keepAspect);
+            ws = IVec2(static_cast<int>(r.width), static_cast<int>(r.height));
+        }
         if (ws != m.size && ws.x > 0 && ws.y > 0) {
             std::string error;
             if (!m.MakeFramebuffer(ws, &error)) {
@@ -739,10 +777,22 @@ void GlRenderer::EndFrame() {
     glDepthMask(GL_TRUE);
     if (present_ && !window_.IsOffscreen()) {
         IVec2 ws = window_.DrawableSize();
+        Rect r = PresentRect();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m.size.x, m.size.y, 0, 0, ws.x, ws.y, GL_COLOR_BUFFER_BIT,
-                          ws == m.size ? GL_NEAREST : GL_LINEAR);
+        if (static_cast<int>(r.width) != ws.x || static_cast<int>(r.height) != ws.y) {
+            // The bars around the picture.
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, ws.x, ws.y);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        const int x0 = static_cast<int>(r.x);
+        const int y0 = static_cast<int>(r.y);
+        const int x1 = x0 + static_cast<int>(r.width);
+        const int y1 = y0 + static_cast<int>(r.height);
+        glBlitFramebuffer(0, 0, m.size.x, m.size.y, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                          x1 - x0 == m.size.x && y1 - y0 == m.size.y ? GL_NEAREST : GL_LINEAR);
         window_.SwapBuffers();
         glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     } else {

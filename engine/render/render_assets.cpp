@@ -1,8 +1,9 @@
 // Loaders of the render module's asset types, registered with the asset module:
-//  .mesh  Mesh: a primitive, a generated figure, or vertex data (see docs/render.md)
+//  .mesh  Mesh: a primitive, a registered generator's mesh, or vertex data (see docs/render.md)
 //  .mat   Material: its fields
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@
 #include "engine/core/format.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_generators.h"
 #include "engine/render/primitives.h"
-#include "engine/render/runner_body.h"
 
 namespace engine {
 
@@ -54,7 +55,7 @@ struct MeshFile : Serializable {
     float height = kUnset;
     int segments = kUnsetInt;
     int rings = kUnsetInt;
-    float cellSize = RunnerBodyOptions{}.cellSize;
+    float cellSize = kUnset;
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
@@ -149,16 +150,30 @@ std::shared_ptr<Mesh> MakePrimitive(const MeshFile& f, const AssetSource& src) {
 }
 
 std::shared_ptr<Mesh> MakeGenerated(const MeshFile& f, const AssetSource& src) {
-    RunnerBodyOptions o;
-    NeedPositive(src, "cellSize", f.cellSize);
-    o.cellSize = f.cellSize;
-    if (f.generator == "RunnerBody") {
-        return RunnerBody::BuildMesh(o);
+    MeshGeneratorParams params;
+    if (!std::isnan(f.cellSize)) {
+        NeedPositive(src, "cellSize", f.cellSize);
+        params.cellSize = f.cellSize;
     }
-    if (f.generator == "RunnerHair") {
-        return RunnerBody::BuildPiece(RunnerPiece::Hair, o);
+    const MeshGenerator* generator = MeshGenerators::Find(f.generator);
+    if (!generator) {
+        std::string known;
+        for (const std::string& name : MeshGenerators::Names()) {
+            known += (known.empty() ? "" : ", ") + name;
+        }
+        Fail(src, "$.generator",
+             Format("unknown generator \"{0}\" (registered: {1})", f.generator, known.empty() ? "none" : known));
     }
-    Fail(src, "$.generator", Format("unknown generator \"{0}\" (RunnerBody, RunnerHair)", f.generator));
+    std::shared_ptr<Mesh> mesh;
+    try {
+        mesh = (*generator)(params);
+    } catch (const std::invalid_argument& e) {
+        Fail(src, "", Format("generator \"{0}\": {1}", f.generator, e.what()));
+    }
+    if (!mesh) {
+        Fail(src, "$.generator", Format("generator \"{0}\" made no mesh", f.generator));
+    }
+    return mesh;
 }
 
 std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {

@@ -8,10 +8,14 @@
 #include "game/runner/clothing.h"
 #include "game/runner/clothing_data.h"
 #include "game/runner/player.h"
+#include "game/runner/runner_skin.h"
+#include "game/runner/skin_applier.h"
 
 void RegisterGameRunnerTypes() {
     engine::TypeRegistry::Register<Character>();
     engine::TypeRegistry::Register<Clothing>();
     engine::DataAssetRegistry::Register<ClothingData>();
     engine::TypeRegistry::Register<Player>();
+    engine::TypeRegistry::Register<SkinApplier>();
+    engine::TypeRegistry::Register<RunnerSkin>();
 }

@@ -12,12 +12,35 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_generators.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
 
 namespace {
+
+// A generator of this test: a strip of quads one cell wide, as many cells as fit in a unit.
+[[maybe_unused]] const bool kStrip = MeshGenerators::Register("TestStrip", [](const MeshGeneratorParams& p) {
+    if (p.cellSize > 0.5f) {
+        throw std::invalid_argument("cells of at most 0.5 fit the strip");
+    }
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> tris;
+    int cells = static_cast<int>(1.0f / p.cellSize + 0.5f);
+    for (int i = 0; i <= cells; ++i) {
+        float x = static_cast<float>(i) * p.cellSize;
+        v.insert(v.end(), {{x, 0, 0}, {x, p.cellSize, 0}});
+    }
+    for (int i = 0; i < cells; ++i) {
+        auto b = static_cast<std::uint32_t>(2 * i);
+        tris.insert(tris.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
+    mesh->SetVertices(v);
+    mesh->SetTriangles(tris);
+    return mesh;
+});
 
 class Creaker : public Behaviour {
     ENGINE_COMPONENT(Creaker)
@@ -70,11 +93,6 @@ TEST_F(AssetFormatsTest, MeshesMaterialsClipsAndControllersLoad) {
     ASSERT_EQ(tri->Bindposes().size(), 2u);
     EXPECT_FLOAT_EQ(tri->Bindposes()[1][3][0], -1.0f); // column by column: the translation is last
     EXPECT_EQ(tri->GetBlendShapeIndex("Up"), 0);
-
-    auto runner = Load<Mesh>("Runner");
-    ASSERT_TRUE(runner);
-    EXPECT_EQ(runner->BlendShapeCount(), 3);
-    EXPECT_EQ(runner->SubMeshCount(), 4);
 
     auto red = Load<Material>("Red");
     ASSERT_TRUE(red);
@@ -139,6 +157,8 @@ TEST_F(AssetFormatsTest, BadFilesNameTheFileAndTheProblem) {
         {"BadSize", true, false, false, false, "$.radius: must be a positive number up to 10000, not -2"},
         {"BadSegments", true, false, false, false, "$.segments: must be a whole number from 1 to 256, not 2000000000"},
         {"BadExtent", true, false, false, false, "$.size: must be a positive number up to 10000"},
+        {"BadGenerator", true, false, false, false, "$.generator: unknown generator \"NoSuchGenerator\" (registered: "},
+        {"BadStrip", true, false, false, false, "generator \"TestStrip\": cells of at most 0.5 fit the strip"},
         {"BadShader", false, true, false, false, "BadShader.mat: $.shader"},
         {"BadController", false, false, true, false, "goes to unknown state 'B'"},
         {"BadClip", false, false, false, true, "key 0 has time -1"},
@@ -155,4 +175,14 @@ TEST_F(AssetFormatsTest, BadFilesNameTheFileAndTheProblem) {
         EXPECT_TRUE(log.Contains(c.says)) << log.Text();
         EXPECT_TRUE(log.Contains(c.location)) << log.Text();
     }
+}
+
+TEST_F(AssetFormatsTest, GeneratedMeshesComeFromTheRegisteredGenerator) {
+    auto strip = Load<Mesh>("Strip");
+    ASSERT_NE(strip, nullptr) << log.Text();
+    EXPECT_EQ(strip->VertexCount(), 10); // four cells of 0.25: the file's cell size reached the generator
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+    // The error names the generators there are, so a typo is easy to see.
+    EXPECT_FALSE(Load<Mesh>("BadGenerator"));
+    EXPECT_TRUE(log.Contains("TestStrip")) << log.Text();
 }

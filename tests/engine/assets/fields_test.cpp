@@ -11,8 +11,12 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/math/mathf.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/test_layers.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace testing_support;
 
 namespace {

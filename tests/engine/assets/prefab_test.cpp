@@ -13,9 +13,13 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/test_layers.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace testing_support;
 
 namespace {

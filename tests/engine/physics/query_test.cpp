@@ -1,8 +1,12 @@
 // Ray casts, layers and the collision matrix, collider bounds.
 
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/test_layers.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace physics_test;
 
 namespace {

@@ -7,13 +7,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/runner_body.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
 
@@ -158,35 +159,44 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     EXPECT_TRUE(Near(Rgba8{0, s.g, s.b, 255}, 0, Byte(0.5f), Byte(0.5f)));
 }
 
-TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
-    Camera* cam = AddCamera({0, 1.1f, 3.0f}, Color(0, 0, 0));
-    cam->transform()->LookAt(Vec3(0, 1.0f, 0));
+TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
+    Camera* cam = AddCamera({0, 0, -4}, Color(0, 0, 0));
+    // Four quads in a row, one sub-mesh each, all on one bone that stands 0.35 to the right: the probes land in the
+    // gaps of the unskinned row.
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    for (int q = 0; q < 4; ++q) {
+        float x = -1.4f + 0.7f * static_cast<float>(q);
+        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.6f, 0.5f, 0}, {x + 0.6f, -0.5f, 0}});
+    }
+    mesh->SetVertices(v);
+    for (int q = 0; q < 4; ++q) {
+        auto b = static_cast<std::uint32_t>(q * 4);
+        mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, q);
+    }
+    mesh->RecalculateNormals();
+    BoneWeight onBone;
+    onBone.weight = {1, 0, 0, 0};
+    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size(), onBone));
+    mesh->SetBindposes({Mat4(1.0f)});
+    GameObject* bone = Create("bone");
+    bone->transform()->SetPosition({0.35f, 0, 0});
+    GameObject* figure = Create("figure");
+    auto* smr = figure->AddComponent<SkinnedMeshRenderer>();
+    smr->SetSharedMesh(mesh);
+    smr->SetBones({Ref<Transform>(bone->transform())});
     const Color colors[4] = {Color::Red(), Color::Green(), Color::Blue(), Color(1, 1, 0)};
     std::vector<std::shared_ptr<Material>> mats;
     for (const Color& c : colors) {
         mats.push_back(std::make_shared<Material>(ShaderKind::Unlit, c));
     }
-    GameObject* runner = Create("runner");
-    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), mats);
+    smr->SetSharedMaterials(mats);
     PixelImage img = Render();
-    struct Probe {
-        const char* where;
-        float x, y;
-        int slot;
-    };
-    const Probe probes[] = {{"belly", 0.0f, 1.06f, RunnerBody::kSkinSlot},
-                            {"bust", 0.062f, 1.255f, RunnerBody::kTopSlot},
-                            {"thigh", 0.1f, 0.65f, RunnerBody::kLimbSkinSlot},
-                            {"briefs", 0.0f, 0.92f, RunnerBody::kBottomSlot}};
-    for (const Probe& p : probes) {
-        // Find the front surface along -z from in front of her.
-        float z = 0.5f;
-        while (z > -0.5f && RunnerBody::Distance({p.x, p.y, z}) > 0.0f) {
-            z -= 0.002f;
-        }
-        Vec3 s = cam->WorldToScreenPoint({p.x, p.y, z});
-        const Color& c = colors[p.slot];
-        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << p.where;
+    for (int q = 0; q < 4; ++q) {
+        // Quad q's centre, moved with the bone.
+        Vec3 s = cam->WorldToScreenPoint({-1.4f + 0.7f * static_cast<float>(q) + 0.3f + 0.35f, 0, 0});
+        const Color& c = colors[q];
+        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << "slot " << q;
     }
 }
 
