@@ -263,7 +263,7 @@ SurfaceMesh Extract(const Sdf& sdf, Vec3 lo, Vec3 hi, float h) {
     return out;
 }
 
-void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field) {
+void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field, const std::function<bool(Vec3)>& where) {
     std::vector<float> value(s.positions.size());
     for (size_t v = 0; v < s.positions.size(); ++v) {
         value[v] = field(s.positions[v]);
@@ -299,6 +299,9 @@ void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field) {
         auto tri = s.triangles[t];
         bool in[3] = {value[tri[0]] > 0.0f, value[tri[1]] > 0.0f, value[tri[2]] > 0.0f};
         if (in[0] == in[1] && in[1] == in[2]) {
+            continue;
+        }
+        if (where && !where((s.positions[tri[0]] + s.positions[tri[1]] + s.positions[tri[2]]) / 3.0f)) {
             continue;
         }
         // Rotate so that vertex 0 is the one alone on its side.
