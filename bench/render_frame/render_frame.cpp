@@ -150,8 +150,9 @@ void ReportMemory(benchmark::State& state) {
 // `finishEachFrame`: wait for the rasteriser at the end of every frame (the latency of one frame
 // alone). Without it frames follow each other as in the game loop, the rasteriser threads drawing
 // one frame while the main thread prepares the next (the frame rate the game gets).
-void RenderFrame(benchmark::State& state, bool withRunner, bool finishEachFrame) {
+void RenderFrame(benchmark::State& state, bool withRunner, bool finishEachFrame, bool smoothEdges = true) {
     Gl& gl = Context();
+    gl.renderer->SetEdgeSmoothing(smoothEdges);
     World world;
     RenderSystem::Install(world, gl.renderer);
     Scene s = Build(world, withRunner);
@@ -180,6 +181,17 @@ void BM_RenderFrame720x1280Finished(benchmark::State& state) {
     RenderFrame(state, true, true);
 }
 BENCHMARK(BM_RenderFrame720x1280Finished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame with the edge-smoothing pass off: the same GPU work as the bare-OpenGL floor program.
+void BM_RenderFrame720x1280Sharp(benchmark::State& state) {
+    RenderFrame(state, true, false, false);
+}
+BENCHMARK(BM_RenderFrame720x1280Sharp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrame720x1280SharpFinished(benchmark::State& state) {
+    RenderFrame(state, true, true, false);
+}
+BENCHMARK(BM_RenderFrame720x1280SharpFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderFrameWithoutRunner(benchmark::State& state) {
     RenderFrame(state, false, false);
