@@ -14,11 +14,21 @@ function(sr_project_flags target)
     endif()
 endfunction()
 
-# sr_module(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# One library per source folder: every .cpp in the folder (and its detail/ subfolder).
+# sr_module(<target> [FOLDERS <subfolders...>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# One library per source folder: every .cpp in the folder (and its detail/ subfolder). With
+# FOLDERS, the library is built from those subfolders of the current folder instead (a layer whose
+# folders call each other both ways, like the game's).
 function(sr_module target)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(ARG_FOLDERS)
+        set(patterns "")
+        foreach(folder IN LISTS ARG_FOLDERS)
+            list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
+        endforeach()
+        file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+    endif()
     if(sources)
         # The archive is linked whole: component classes register themselves by name from static
         # initialisers that nothing else references, and a plain archive link would drop them.

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/render/renderer_component.h"
 
 namespace engine {
 
 class Mesh;
-class Transform;
 
 /// The skinned mesh renderer component (see the top of this file).
 class SkinnedMeshRenderer : public RendererComponent {

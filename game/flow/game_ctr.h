@@ -1,0 +1,76 @@
+#pragma once
+/// `GameCtr`: the spine of the game. Placed in the game scene; its start-up fixes the frame rate,
+/// brings up the player data, the ad layer and the asset package, registers the screens, opens
+/// the main menu and loads the level of the current progress. Afterwards it loads normal and
+/// challenge levels on request, creates a fresh runner for each, records failed runs and passed
+/// challenge levels, and offers the level and skin tables.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/prefab.h"
+#include "engine/async/task.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_registry.h"
+#include "engine/platform/haptics.h"
+#include "framework/core/config.h"
+#include "framework/core/controller.h"
+#include "game/flow/level.h"
+#include "game/flow/level_config.h"
+#include "game/flow/skin_config.h"
+
+class Player;
+
+class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
+    ENGINE_COMPONENT(GameCtr)
+
+    /// The runner's template (its root carries `Player`), instantiated for every level.
+    std::shared_ptr<engine::Prefab> playerTemplate;
+    /// The loading overlay, hidden when start-up has finished.
+    engine::Ref<engine::GameObject> loading;
+    static constexpr const char* PackageName = "DefaultPackage";
+
+    bool isGameOver = false;
+    /// Vibration switch; memory only, on at every start.
+    bool isVibrate = true;
+    engine::Ref<Level> currentLevel;
+    engine::Ref<Player> player;
+
+    /// Raised after every level load with (mode, index).
+    engine::Event<int, int> onLoadLevel;
+
+    Player* GetPlayer() const;
+    Level* GetLevel() const;
+    bool IsGameOver() const { return isGameOver; }
+    /// Setting true opens the lose screen; every write logs the level end "StageFail".
+    void SetIsGameOver(bool v);
+    bool IsVibrate() const { return isVibrate; }
+    void SetIsVibrate(bool v) { isVibrate = v; }
+
+    /// Start-up; runs once, when the component is first started.
+    void Init() override;
+    void Start() override;
+    void InitAssetPackage();
+    void InitCompleted();
+
+    Level* LoadLevel(const LevelConfigData& data);
+    Level* LoadNormalLevel();
+    Level* LoadChallengeLevel(int id);
+    void Replay();
+    void LoadNextLevel();
+
+    std::shared_ptr<TorvaneFramework::Runtime::Config::IConfig> GetConfig(const std::string& assetName);
+    std::shared_ptr<LevelConfig> GetLevelConfig();
+    std::shared_ptr<SkinConfig> GetSkinConfig();
+    std::vector<LevelConfigData> GetNormalLevelList();
+    std::vector<LevelConfigData> GetChallengeLevelList();
+    int GetCurrentLevelIndex() const;
+    void UpdatePlayerSkin(int id);
+    /// Plays one haptic pattern of `type` when vibration is on.
+    void Vibrate(engine::HapticPattern type);
+    void PassChallengeLevel();
+
+    void VisitFields(engine::FieldVisitor& v) override;
+};
