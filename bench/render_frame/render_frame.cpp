@@ -95,8 +95,9 @@ Scene Build(World& world, bool withRunner) {
     for (int i = 0; i < 20; ++i, count += 3) { // 60 objects
         float z = static_cast<float>(i) * 3.0f;
         add(segment, track, {0, -0.25f, z});
-        add(rail, pink, {-2.1f, 0.1f, z});
-        add(rail, pink, {2.1f, 0.1f, z});
+        // Rails reach below the track's rounded edge, so no sky shows between the two.
+        add(rail, pink, {-2.1f, 0.0f, z});
+        add(rail, pink, {2.1f, 0.0f, z});
     }
     for (int i = 0; count < 300; ++i, ++count) {
         float z = 2.0f + static_cast<float>(i) * 0.25f;
@@ -110,7 +111,7 @@ Scene Build(World& world, bool withRunner) {
             add(block, pink, {x, 0.4f, z});
             break;
         default:
-            add(post, pink, {(i % 2 ? -2.3f : 2.3f), 1.0f, z});
+            add(post, pink, {((i / 4) % 2 ? -2.3f : 2.3f), 1.0f, z}); // every fourth prop: sides in turn
         }
     }
     if (withRunner) {
@@ -192,6 +193,20 @@ void BM_RenderFrame720x1280SharpFinished(benchmark::State& state) {
     RenderFrame(state, true, true, false);
 }
 BENCHMARK(BM_RenderFrame720x1280SharpFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same world with the null renderer (a headless run): culling only, nothing deformed or drawn.
+void BM_HeadlessFrame(benchmark::State& state) {
+    World world;
+    RenderSystem::Install(world);
+    Scene s = Build(world, true);
+    int frame = 0;
+    for (auto _ : state) {
+        Animate(s, ++frame);
+        world.Frame(1.0f / 60.0f);
+    }
+    state.counters["deforms"] = s.runner->deformCount();
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameWithoutRunner(benchmark::State& state) {
     RenderFrame(state, false, false);
