@@ -100,18 +100,9 @@ void SkinnedMeshRenderer::Deform() {
     // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
     // result still holds.
     const Mat4& self = transform()->LocalToWorldMatrix();
-    const auto& bindposes = m.bindposes();
-    const bool skinned = !m.boneWeights().empty() && !bindposes.empty();
+    const bool skinned = !m.boneWeights().empty() && !m.bindposes().empty();
     std::vector<Mat4> matrices;
-    if (skinned) {
-        matrices.resize(bindposes.size());
-        for (size_t b = 0; b < bindposes.size(); ++b) {
-            Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
-            matrices[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
-        }
-    } else {
-        matrices.push_back(self);
-    }
+    BoneMatrices(matrices);
     if (deformedValid_ && matrices == lastMatrices_) {
         lastDeformFrame_ = frame;
         return;
@@ -155,6 +146,7 @@ void SkinnedMeshRenderer::Deform() {
         }
     }
     deformed_->SwapVertexStreams(positions, normals);
+    ++deformCount_;
     scratchPositions_ = std::move(positions);
     scratchNormals_ = std::move(normals);
     lastMatrices_ = std::move(matrices);
@@ -186,12 +178,67 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     }
 }
 
+void SkinnedMeshRenderer::BoneMatrices(std::vector<Mat4>& out) const {
+    out.clear();
+    const Mat4& self = transform()->LocalToWorldMatrix();
+    const auto& bindposes = mesh_->bindposes();
+    if (mesh_->boneWeights().empty() || bindposes.empty()) {
+        out.push_back(self);
+        return;
+    }
+    out.resize(bindposes.size());
+    for (size_t b = 0; b < bindposes.size(); ++b) {
+        Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
+        out[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
+    }
+}
+
+Bounds SkinnedMeshRenderer::PoseBounds() const {
+    const Mesh& m = *mesh_;
+    if (deltaBoundsFrom_ != &m || deltaBoundsVersion_ != m.Version() ||
+        shapeDeltaBounds_.size() != static_cast<size_t>(m.blendShapeCount())) {
+        shapeDeltaBounds_.clear();
+        for (int s = 0; s < m.blendShapeCount(); ++s) {
+            const auto& d = m.GetBlendShape(s).deltaVertices;
+            Vec3 lo(0.0f);
+            Vec3 hi(0.0f);
+            for (const Vec3& v : d) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            shapeDeltaBounds_.push_back(Bounds::FromMinMax(lo, hi));
+        }
+        deltaBoundsFrom_ = &m;
+        deltaBoundsVersion_ = m.Version();
+    }
+    // Every morphed vertex lies in the mesh's box grown by each shape's offsets times its weight.
+    Vec3 lo = m.bounds().min();
+    Vec3 hi = m.bounds().max();
+    for (size_t s = 0; s < shapeDeltaBounds_.size() && s < weights_.size(); ++s) {
+        float w = weights_[s] / 100.0f;
+        Vec3 a = shapeDeltaBounds_[s].min() * w;
+        Vec3 b = shapeDeltaBounds_[s].max() * w;
+        lo += glm::min(a, b);
+        hi += glm::max(a, b);
+    }
+    Bounds local = Bounds::FromMinMax(lo, hi);
+    // A skinned vertex is a weighted mean of its bones' placements of it (or the renderer's own
+    // placement when it has no weights), so it lies in the box around all of them.
+    std::vector<Mat4> matrices;
+    BoneMatrices(matrices);
+    Bounds world = TransformBounds(local, transform()->LocalToWorldMatrix());
+    for (const Mat4& mat : matrices) {
+        world.Encapsulate(TransformBounds(local, mat));
+    }
+    return world;
+}
+
 Bounds SkinnedMeshRenderer::bounds() const {
-    if (deformed_ && deformedValid_) {
+    if (deformed_ && deformedValid_ && lastDeformFrame_ == Time::FrameCount()) {
         return deformed_->bounds();
     }
-    if (mesh_) {
-        return TransformBounds(mesh_->bounds(), transform()->LocalToWorldMatrix());
+    if (mesh_ && mesh_->vertexCount() > 0) {
+        return PoseBounds();
     }
     return Bounds(transform()->Position(), Vec3(0.0f));
 }
@@ -201,14 +248,18 @@ void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
     if (!mesh_ || mesh_->vertexCount() == 0) {
         return;
     }
-    if (lastDeformFrame_ != Time::FrameCount() || !deformedValid_) {
-        Deform();
-    }
-    Bounds world = deformed_->bounds();
-    if (!queue.IsVisible(world)) {
+    bool current = deformedValid_ && lastDeformFrame_ == Time::FrameCount();
+    if (!queue.IsVisible(current ? deformed_->bounds() : PoseBounds())) {
         return;
     }
     MarkVisible();
+    if (!queue.DrawsPixels()) {
+        return; // nothing will draw the vertices: leave them undeformed
+    }
+    if (!current) {
+        Deform();
+    }
+    Bounds world = deformed_->bounds();
     const auto& mats = sharedMaterials();
     for (int s = 0; s < deformed_->subMeshCount(); ++s) {
         const Material* mat = nullptr;
