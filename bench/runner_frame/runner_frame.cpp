@@ -165,9 +165,10 @@ void BM_TrackFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-void BM_RunnerFrameGl(benchmark::State& state) {
+// Every frame finished, so the time is the whole frame's, rasteriser included.
+void GlFrames(benchmark::State& state, bool withRunner) {
     std::shared_ptr<GlRenderer> gl = OffscreenRenderer();
-    RunnerWorld w(true, gl);
+    RunnerWorld w(withRunner, gl);
     gl->Finish();
     for (auto _ : state) {
         w.Frame();
@@ -175,16 +176,14 @@ void BM_RunnerFrameGl(benchmark::State& state) {
     }
     Report(state, w);
 }
+
+void BM_RunnerFrameGl(benchmark::State& state) {
+    GlFrames(state, true);
+}
 BENCHMARK(BM_RunnerFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrackFrameGl(benchmark::State& state) {
-    std::shared_ptr<GlRenderer> gl = OffscreenRenderer();
-    RunnerWorld w(false, gl);
-    gl->Finish();
-    for (auto _ : state) {
-        w.Frame();
-        gl->Finish();
-    }
+    GlFrames(state, false);
 }
 BENCHMARK(BM_TrackFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

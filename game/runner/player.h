@@ -214,8 +214,6 @@ private:
     void ReadOriginColors();
     /// Colours of the body's slots 0 and 2 (skin) and 1 and 3 (underwear).
     void SetBodySlotColors(const engine::Color& skin, const engine::Color& underwear);
-    /// One write of the wobble: the body's weight and the pieces that follow it.
-    void WriteWobble(BlendShape blendShape, float t);
     /// The four-phase energy wobble; a coroutine of the runner (stops when she is deactivated).
     engine::Task<> WobbleEnergy(BlendShape blendShape, float t, float settle, float rate);
     /// The outfit pop of ApplyClothingPropEffect.

@@ -66,21 +66,11 @@ void Player::AddEnergy(BlendShape blendShape, float v) {
     engine::StartCoroutine(this, WobbleEnergy(blendShape, t, settle, rate));
 }
 
-void Player::WriteWobble(BlendShape blendShape, float t) {
-    if (blendShape == BlendShape::None) {
-        return;
-    }
-    if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-        smr->SetBlendShapeWeight(static_cast<int>(blendShape), t);
-    }
-    SetClothingValue(blendShape, t);
-}
-
 engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle, float rate) {
     // Phase 1: up past the new energy (write, then test).
     while (true) {
         t += rate * engine::Time::DeltaTime();
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         if (t >= settle + 10.0f) {
             break;
         }
@@ -93,7 +83,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t <= settle - 5.0f) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
     while (true) {
@@ -101,7 +91,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t >= settle + 3.0f) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
     while (true) {
@@ -109,7 +99,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t <= settle) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
 }

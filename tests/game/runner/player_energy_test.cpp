@@ -119,6 +119,21 @@ TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     EXPECT_EQ(body->sharedMaterials()[0]->shader(), engine::ShaderKind::Lit);
 }
 
+TEST_F(EnergyTest, WornPiecesFitTheBodyAtOnceAndFollowItsShapes) {
+    player->InitEnergy(40.0f);
+    player->SetClothingValue(BlendShape::Buns, 25.0f);
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body, {BlendShape::Body, BlendShape::Buns})}));
+    auto* piece = Mounted(10)->GetComponent<SkinnedMeshRenderer>();
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), 40.0f);
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f);
+    player->AddEnergy(BlendShape::Body, 30.0f);
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), BodyWeight()) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f) << "only the shape it follows";
+}
+
 TEST_F(EnergyTest, AnUnknownPieceIsLoggedAndSkipped) {
     player->AddClothing(*Outfit({Piece(99, BodyPart::Hair), Piece(2, BodyPart::Hair)}));
     EXPECT_EQ(log.Count("player clothing model is null:99"), 1);
