@@ -267,12 +267,12 @@ int WriteIcons(const fs::path& package) {
         if (s.clothing[0]) {
             p.outfits.push_back(s.clothing);
         }
-        p.clip = "Dance";
-        p.clipTime = 0.15f;
-        p.yaw = 18.0f;
+        p.clip = "IdleSlim";
+        p.clipTime = 0.8f;
+        p.yaw = 22.0f;
         p.portrait = true;
-        p.distance = 4.6f;
-        p.lookHeight = 1.05f;
+        p.distance = 3.4f;
+        p.lookHeight = 1.22f;
         std::string error;
         fs::path file = package / "Icons" / ("skin_" + std::to_string(s.id) + ".png");
         if (!TakePhoto(p, file.string(), error)) {

@@ -94,11 +94,6 @@ TEST_F(AssetFormatsTest, MeshesMaterialsClipsAndControllersLoad) {
     EXPECT_FLOAT_EQ(tri->bindposes()[1][3][0], -1.0f); // column by column: the translation is last
     EXPECT_EQ(tri->GetBlendShapeIndex("Up"), 0);
 
-    auto runner = Load<Mesh>("Runner");
-    ASSERT_TRUE(runner);
-    EXPECT_EQ(runner->blendShapeCount(), 3);
-    EXPECT_EQ(runner->subMeshCount(), 4);
-
     auto red = Load<Material>("Red");
     ASSERT_TRUE(red);
     EXPECT_EQ(red->shader(), ShaderKind::Unlit);

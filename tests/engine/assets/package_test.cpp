@@ -14,6 +14,7 @@
 #include "engine/async/task.h"
 #include "engine/core/time.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/package_description.h"
 #include "tests/support/test_layers.h"
 #include "tests/support/world_fixture.h"
 
@@ -25,63 +26,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A description of an asset that two loads of the same content must agree on.
-std::string Describe(const std::shared_ptr<Asset>& asset) {
-    if (!asset) {
-        return "<no asset>";
-    }
-    std::string kind = ClassNameOf(typeid(*asset)) + " " + asset->Name() + " @" + asset->Location() + "\n";
-    if (auto* p = dynamic_cast<Prefab*>(asset.get())) {
-        return kind + WritePrefabJson(*p->Root());
-    }
-    if (auto* s = dynamic_cast<SceneAsset*>(asset.get())) {
-        for (GameObject* r : s->Roots()) {
-            kind += WritePrefabJson(*r);
-        }
-        return kind;
-    }
-    if (auto* d = dynamic_cast<DataAsset*>(asset.get())) {
-        return kind + WriteDataAssetJson(*d);
-    }
-    if (auto* t = dynamic_cast<Texture*>(asset.get())) {
-        return kind + std::to_string(t->Width()) + "x" + std::to_string(t->Height()) + " " +
-               std::to_string(Fnv1a64(t->Pixels().data(), t->Pixels().size()));
-    }
-    if (auto* a = dynamic_cast<SpriteAtlas*>(asset.get())) {
-        kind += WriteFieldsJson(*a);
-        for (auto& s : a->Sprites()) {
-            kind += " " + s->Name() + ":" + WriteFieldsJson(*s);
-        }
-        return kind;
-    }
-    if (auto* s = dynamic_cast<Serializable*>(asset.get())) {
-        return kind + WriteFieldsJson(*s);
-    }
-    if (auto* t = dynamic_cast<TextAsset*>(asset.get())) {
-        return kind + std::string(t->Text());
-    }
-    return kind;
-}
-
-// Every asset of a package, described, plus each raw file's checksum.
-std::map<std::string, std::string> DescribeAll(ResourcePackage& p) {
-    std::map<std::string, std::string> out;
-    for (const AssetInfo& info : p.GetAllAssetInfos()) {
-        auto raw = p.LoadRawFileSync(info.assetPath);
-        const auto& bytes = raw->GetRawFileData();
-        std::string description = "raw file";
-        if (AssetLoaders::ForExtension(ExtensionOf(info.assetPath))) {
-            auto h = p.LoadAssetSync<Asset>(info.assetPath);
-            description = Describe(h->GetAsset());
-            h->Release();
-        }
-        out[info.assetPath] = info.location + " in " + info.bundleName + ": " + description + " raw " +
-                              std::to_string(Fnv1a64(bytes.data(), bytes.size()));
-        raw->Release();
-    }
-    return out;
-}
 
 ResourcePackage* Start(World& world, const std::string& name, EPlayMode mode, const std::string& editorRoot = {},
                        const std::string& offlineRoot = {}) {
@@ -107,9 +51,9 @@ TEST_F(PackageTest, BothModesGiveTheSameAssets) {
         std::string name, editorRoot, offlineRoot;
         size_t minAssets;
     };
+    // The game's own package holds game types, so the game's tests check it the same way.
     const Pkg packages[] = {
         {"TestPackage", "", "", 15},
-        {"DefaultPackage", std::string(SR_SOURCE_ASSETS_DIR) + "/DefaultPackage", SR_DEFAULT_PACKAGES_DIR, 3},
     };
     for (const Pkg& pkg : packages) {
         std::map<std::string, std::string> seen[2];

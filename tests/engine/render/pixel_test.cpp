@@ -162,12 +162,13 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
 
 TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
     Camera* cam = AddCamera({0, 0, -4}, Color(0, 0, 0));
-    // Four quads in a row, one sub-mesh each, all on one bone that stands 1 unit to the right.
+    // Four quads in a row, one sub-mesh each, all on one bone that stands 0.35 to the right: the probes land in the
+    // gaps of the unskinned row.
     auto mesh = std::make_shared<Mesh>();
     std::vector<Vec3> v;
     for (int q = 0; q < 4; ++q) {
-        float x = -2.0f + static_cast<float>(q);
-        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.9f, 0.5f, 0}, {x + 0.9f, -0.5f, 0}});
+        float x = -1.4f + 0.7f * static_cast<float>(q);
+        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.6f, 0.5f, 0}, {x + 0.6f, -0.5f, 0}});
     }
     mesh->SetVertices(v);
     for (int q = 0; q < 4; ++q) {
@@ -175,10 +176,12 @@ TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
         mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, q);
     }
     mesh->RecalculateNormals();
-    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size()));
+    BoneWeight onBone;
+    onBone.weight = {1, 0, 0, 0};
+    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size(), onBone));
     mesh->SetBindposes({Mat4(1.0f)});
     GameObject* bone = Create("bone");
-    bone->transform()->SetPosition({1, 0, 0});
+    bone->transform()->SetPosition({0.35f, 0, 0});
     GameObject* figure = Create("figure");
     auto* smr = figure->AddComponent<SkinnedMeshRenderer>();
     smr->SetSharedMesh(mesh);
@@ -192,7 +195,7 @@ TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
     PixelImage img = Render();
     for (int q = 0; q < 4; ++q) {
         // Quad q's centre, moved with the bone.
-        Vec3 s = cam->WorldToScreenPoint({-2.0f + static_cast<float>(q) + 0.45f + 1.0f, 0, 0});
+        Vec3 s = cam->WorldToScreenPoint({-1.4f + 0.7f * static_cast<float>(q) + 0.3f + 0.35f, 0, 0});
         const Color& c = colors[q];
         EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << "slot " << q;
     }
