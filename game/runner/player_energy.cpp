@@ -146,6 +146,15 @@ void Player::SetBodySlotColors(const engine::Color& skin, const engine::Color& u
     }
 }
 
+void Player::SwapBodyMaterials(const std::vector<std::shared_ptr<engine::Material>>& mats) {
+    // An empty set (a template without outfit materials, or a runner not yet set up by Init) is
+    // never a body's material set: swapping to it would leave her body without any material.
+    engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get();
+    if (smr && !mats.empty()) {
+        smr->SetSharedMaterials(mats);
+    }
+}
+
 void Player::AddClothing(const ClothingData& clothingData) {
     // Take off what the new outfit replaces: every worn piece of a body part the outfit covers.
     auto replaced = [&clothingData](const Clothing& piece) {
@@ -188,9 +197,7 @@ void Player::AddClothing(const ClothingData& clothingData) {
             piece->SetValue(static_cast<int>(i), GetClothingValue(d.blendShapes[i]));
         }
         if (d.bodyPart != BodyPart::Hair) {
-            if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-                smr->SetSharedMaterials(newMats);
-            }
+            SwapBodyMaterials(newMats);
             SetBodySlotColors(currentBodyColor, currentUnderwearColor);
         }
     }
@@ -204,9 +211,7 @@ void Player::ClearClothings() {
         }
     }
     currentClothings.clear();
-    if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-        smr->SetSharedMaterials(oldMats);
-    }
+    SwapBodyMaterials(oldMats);
     SetBodySlotColors(originBodyColor, originUnderwearColor);
 }
 

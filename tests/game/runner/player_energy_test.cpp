@@ -134,6 +134,18 @@ TEST_F(EnergyTest, WornPiecesFitTheBodyAtOnceAndFollowItsShapes) {
     EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f) << "only the shape it follows";
 }
 
+TEST_F(EnergyTest, AnEmptyMaterialSetNeverStripsTheBody) {
+    // A template without outfit materials, and a runner undressed before Init recorded hers.
+    player->newMats.clear();
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body)}));
+    ASSERT_EQ(body->sharedMaterials().size(), 4u);
+    player->oldMats.clear();
+    player->ClearClothings();
+    ASSERT_EQ(body->sharedMaterials().size(), 4u);
+    EXPECT_EQ(Slot(0), kSkin);
+    EXPECT_EQ(Slot(1), kUnderwear);
+}
+
 TEST_F(EnergyTest, AnUnknownPieceIsLoggedAndSkipped) {
     player->AddClothing(*Outfit({Piece(99, BodyPart::Hair), Piece(2, BodyPart::Hair)}));
     EXPECT_EQ(log.Count("player clothing model is null:99"), 1);
