@@ -93,9 +93,7 @@ engine::Transform* Player::HairFXPos() const {
 }
 
 void Player::MoveAnim() {
-    if (engine::Animator* a = animator.Get()) {
-        a->SetFloat("Blend", 0.5f);
-    }
+    SetAnimatorFloat("Blend", 0.5f);
 }
 
 void Player::PlayAnim(const std::string& name) {
@@ -148,10 +146,7 @@ void Player::MoveControl() {
             engine::Transform* model = child.Get();
             if (isUpdatePos && model) {
                 model->Translate(moveDir, engine::Space::World);
-                if (engine::CapsuleCollider* c = colliderPlayer.Get()) {
-                    engine::Vec3 local = model->LocalPosition();
-                    c->SetCenter({local.x, c->Center().y, local.z});
-                }
+                SetColliderCenterUnder(model->LocalPosition());
             }
         } else if (isUpdatePos) {
             self->Translate(moveDir, engine::Space::World);
@@ -173,9 +168,7 @@ void Player::MoveControl() {
         return;
     }
     if (isEnterGlassBridge) {
-        if (engine::Animator* a = animator.Get()) {
-            a->SetBool("GlassBridgeWalk", isMoving);
-        }
+        SetAnimatorBool("GlassBridgeWalk", isMoving);
     }
     SetBlend();
 }
