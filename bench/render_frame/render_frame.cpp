@@ -235,12 +235,16 @@ BENCHMARK(BM_SkinRunner)->Unit(benchmark::kMicrosecond);
 
 // Building the runner body mesh (done once per run).
 void BM_BuildRunnerBody(benchmark::State& state) {
+    // The body's surface is kept per cell size once built; a cell size no scene above uses makes
+    // the one iteration build it from scratch.
+    RunnerBodyOptions fresh;
+    fresh.cellSize = 0.0185f;
     for (auto _ : state) {
-        auto mesh = RunnerBody::BuildMesh();
+        auto mesh = RunnerBody::BuildMesh(fresh);
         benchmark::DoNotOptimize(mesh.get());
     }
 }
-BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
