@@ -12,8 +12,6 @@
 #include "engine/render/particle_system.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Prop);
-
 namespace {
 
 constexpr const char* kPlayerTag = "Player";
@@ -36,14 +34,14 @@ Player* RunnerOf(engine::GameObject* go, Report report) {
 }
 
 Player* RunnerOf(const engine::Collision& collision, Report report) {
-    return collision.collider() ? RunnerOf(collision.gameObject(), report) : nullptr;
+    return collision.GetCollider() ? RunnerOf(collision.gameObject(), report) : nullptr;
 }
 
 /// The point the contact is reported at: the first (deepest) contact point; a contact without
 /// points (it should not happen outside exits) falls back on the runner's own position, which
 /// makes a push-away from it a zero push.
 engine::Vec3 FirstContactPoint(const engine::Collision& collision, const Player& player) {
-    if (collision.contactCount() > 0) {
+    if (collision.ContactCount() > 0) {
         return collision.GetContact(0).point;
     }
     return player.transform()->Position();
@@ -140,7 +138,7 @@ void Prop::DestroyAsync(engine::Transform* fxPos, engine::GameObject* parent) {
     }
     engine::Destroy(doomed);
     // The template's main duration, cut to whole milliseconds.
-    const float seconds = particles ? particles->main().duration : 0.0f;
+    const float seconds = particles ? particles->Main().duration : 0.0f;
     const int ms = static_cast<int>(std::trunc(seconds * 1000.0f));
     RemoveEffectAfter(*fx->transform(), ms).Forget();
 }

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     if (stations.empty()) {
         float zMax = 0.0f;
         for (RendererComponent* rc : level->GetComponentsInChildren<RendererComponent>()) {
-            zMax = std::max(zMax, rc->bounds().max().z);
+            zMax = std::max(zMax, rc->GetBounds().Max().z);
         }
         for (float z = 0.0f; z < zMax; z += 12.0f) {
             stations.push_back(z);

@@ -124,8 +124,8 @@ protected:
         engine::GameObject* root = prefab->Templates().CreateGameObject(name, nullptr);
         root->transform()->SetPosition(offset);
         auto* ps = root->AddComponent<engine::ParticleSystem>();
-        ps->main().duration = duration;
-        ps->main().loop = false;
+        ps->Main().duration = duration;
+        ps->Main().loop = false;
         prefab->SetRoot(root);
         return prefab;
     }

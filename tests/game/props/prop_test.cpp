@@ -44,7 +44,6 @@ private:
         lastPlayer = &p;
     }
 };
-ENGINE_REGISTER_COMPONENT(PropProbe);
 
 int CountOf(const std::vector<std::string>& calls, const std::string& what) {
     int n = 0;
@@ -172,7 +171,7 @@ TEST_F(PropDestroyTest, EffectStaysWhereThePropWasOffsetByTheTemplateAndGoesAfte
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->transform()->Parent(), nullptr);
     EXPECT_NEAR(glm::distance(fx->transform()->Position(), engine::Vec3(1.0f, 1.0f, 5.0f)), 0.0f, 1e-5f);
-    EXPECT_TRUE(fx->GetComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(fx->GetComponent<engine::ParticleSystem>()->IsPlaying());
 
     StepSeconds(0.45f);
     EXPECT_TRUE(fx);

@@ -90,7 +90,7 @@ TEST_F(EnergyTest, TheWobbleBelongsToTheRunnerAndStopsWhenSheIsDeactivated) {
 TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     player->AddClothing(*Outfit({Piece(1, BodyPart::Hair)}));
     EXPECT_TRUE(Mounted(1)->gameObject()->ActiveSelf());
-    EXPECT_EQ(body->sharedMaterials()[0]->color(), kSkin) << "a hair outfit keeps the body's materials";
+    EXPECT_EQ(body->SharedMaterials()[0]->GetColor(), kSkin) << "a hair outfit keeps the body's materials";
 
     // Two pieces of one body part in one outfit: both are worn.
     player->AddClothing(*Outfit({Piece(10, BodyPart::Body), Piece(11, BodyPart::Body)}));
@@ -101,7 +101,7 @@ TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(Slot(slot), kSkin) << "slot " << slot << ": the underwear slots take the skin colour";
     }
-    EXPECT_EQ(body->sharedMaterials()[0]->shader(), engine::ShaderKind::Unlit) << "the outfit's material set";
+    EXPECT_EQ(body->SharedMaterials()[0]->Shader(), engine::ShaderKind::Unlit) << "the outfit's material set";
 
     // A later body outfit takes both off.
     player->AddClothing(*Outfit({Piece(11, BodyPart::Body)}));
@@ -116,7 +116,34 @@ TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     }
     EXPECT_EQ(Slot(0), kSkin);
     EXPECT_EQ(Slot(1), kUnderwear);
-    EXPECT_EQ(body->sharedMaterials()[0]->shader(), engine::ShaderKind::Lit);
+    EXPECT_EQ(body->SharedMaterials()[0]->Shader(), engine::ShaderKind::Lit);
+}
+
+TEST_F(EnergyTest, WornPiecesFitTheBodyAtOnceAndFollowItsShapes) {
+    player->InitEnergy(40.0f);
+    player->SetClothingValue(BlendShape::Buns, 25.0f);
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body, {BlendShape::Body, BlendShape::Buns})}));
+    auto* piece = Mounted(10)->GetComponent<SkinnedMeshRenderer>();
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), 40.0f);
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f);
+    player->AddEnergy(BlendShape::Body, 30.0f);
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), BodyWeight()) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f) << "only the shape it follows";
+}
+
+TEST_F(EnergyTest, AnEmptyMaterialSetNeverStripsTheBody) {
+    // A template without outfit materials, and a runner undressed before Init recorded hers.
+    player->newMats.clear();
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body)}));
+    ASSERT_EQ(body->SharedMaterials().size(), 4u);
+    player->oldMats.clear();
+    player->ClearClothings();
+    ASSERT_EQ(body->SharedMaterials().size(), 4u);
+    EXPECT_EQ(Slot(0), kSkin);
+    EXPECT_EQ(Slot(1), kUnderwear);
 }
 
 TEST_F(EnergyTest, AnUnknownPieceIsLoggedAndSkipped) {
