@@ -11,9 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Canvas);
-ENGINE_REGISTER_COMPONENT(Mask);
-
 // Canvas ----------------------------------------------------------------------------------------
 
 RectTransform* Canvas::GetRectTransform() const {

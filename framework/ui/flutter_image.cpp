@@ -10,8 +10,6 @@
 #include "engine/tween/value_tweens.h"
 #include "engine/ui/image.h"
 
-ENGINE_REGISTER_COMPONENT(FlutterImage);
-
 void FlutterImage::DoFlutter(std::shared_ptr<engine::Sprite> sprite, engine::Transform* worldPos,
                              engine::Vec3 targetWorldPos, int totalSpriteCount, float moveTime,
                              int millisecondsIntervel, std::function<void()> onEveryReachedCallback,
@@ -28,7 +26,7 @@ void FlutterImage::DoFlutter(std::shared_ptr<engine::Sprite> sprite, engine::Tra
 
     engine::Vec3 start(0.0f);
     if (worldPos) {
-        if (engine::Camera* cam = engine::Camera::main()) {
+        if (engine::Camera* cam = engine::Camera::Main()) {
             start = cam->WorldToScreenPoint(worldPos->Position());
         }
     }

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(HorizontalRow);
-
 void HorizontalRow::Arrange() {
     std::vector<engine::RectTransform*> cells;
     for (engine::Transform* child : transform()->Children()) {

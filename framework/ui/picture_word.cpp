@@ -12,9 +12,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(PictureWord);
-ENGINE_REGISTER_COMPONENT(PictureWord_AttackDamage);
-
 void InsertPicture::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "sprite", sprite);
     engine::Field(v, "index", index);
@@ -31,7 +28,7 @@ engine::Image* PictureWord::AddPicture(const std::shared_ptr<engine::Sprite>& sp
     rt->SetLocalPosition(engine::Vec3(0.0f));
     rt->SetLocalScale(engine::Vec3(1.0f));
     if (sprite) {
-        rt->SetSizeDelta(engine::Vec2(sprite->rect().width, sprite->rect().height));
+        rt->SetSizeDelta(engine::Vec2(sprite->GetRect().width, sprite->GetRect().height));
     }
     rt->SetSiblingIndex(childIndex);
     return img;

@@ -5,8 +5,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(TextShadow);
-
 void TextShadow::Sync() {
     auto* own = GetComponent<engine::Text>();
     if (!own) {

@@ -11,9 +11,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(TextWord);
-ENGINE_REGISTER_COMPONENT(TextWord_Upward);
-
 void TextWord::Show(engine::Vec3 startPos, bool isUIPos, const std::string& path, const std::string&) {
     Place(startPos, isUIPos, path);
 }

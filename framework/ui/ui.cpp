@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UI);
-
 void UI::PreInit() {
     if (root) {
         root->SetActive(false);

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UIController);
-
 void UIController::Register(UI* ui) {
     if (ui) {
         templates.emplace_back(ui);

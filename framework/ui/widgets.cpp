@@ -10,11 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/utils/engine_util.h"
 
-ENGINE_REGISTER_COMPONENT(MoveInScreen);
-ENGINE_REGISTER_COMPONENT(AutoRotate);
-ENGINE_REGISTER_COMPONENT(DoScale);
-ENGINE_REGISTER_COMPONENT(UIArrowDirection);
-
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
     float len = glm::length(v);
@@ -100,7 +95,7 @@ void UIArrowDirection::Start() {
 
 void UIArrowDirection::Direction() {
     using TorvaneFramework::Runtime::Utils::EngineUtil;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::Main();
     if (!cam || !target || !canvas || !rect) {
         return;
     }

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(Word);
-
 void Word::Place(engine::Vec3 startPos, bool isUIPos, const std::string& path) {
     templatePath = path;
     controller = &WordController::Instance();

@@ -7,8 +7,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(WordController);
-
 namespace {
 
 // The first finished word of that template in the pool, taken out of it.

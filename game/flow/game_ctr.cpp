@@ -20,8 +20,6 @@
 #include "game/screens/menu_form.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(GameCtr);
-
 using TorvaneFramework::Runtime::Config::IConfig;
 using TorvaneFramework::Runtime::UI::UI;
 using TorvaneFramework::Runtime::UI::UIController;

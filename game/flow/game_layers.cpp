@@ -1,11 +1,11 @@
-// The game's layers, named with the engine before any content loads. Their indices are stored in
-// prefabs that give a layer by number, so they do not move.
+// The game's layers, named with the engine before any content loads (the flow's register function). Their indices are
+// stored in prefabs that give a layer by number, so they do not move.
+#include "game/flow/game_layers.h"
+
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 
-namespace {
-
-[[maybe_unused]] const bool kGameLayers = [] {
+bool DefineGameLayers() {
     struct Layer {
         int index;
         const char* name;
@@ -21,6 +21,4 @@ namespace {
         }
     }
     return ok;
-}();
-
-} // namespace
+}

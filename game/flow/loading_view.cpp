@@ -8,8 +8,6 @@
 #include "engine/core/world.h"
 #include "game/flow/game_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(LoadingView);
-
 void LoadingView::Update() {
     GameCtr* ctr = GameCtr::HasInstance() ? &GameCtr::Instance() : engine::FindFirstObjectOfType<GameCtr>();
     const float target = ctr ? ctr->StartupProgress() : 0.0f;

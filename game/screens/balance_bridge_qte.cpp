@@ -5,8 +5,6 @@
 #include "game/flow/game_ctr.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(BalanceBridgeQTE);
-
 namespace {
 Player* CurrentRunner() {
     return GameCtr::HasInstance() ? GameCtr::Instance().GetPlayer() : nullptr;

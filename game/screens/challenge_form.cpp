@@ -11,9 +11,6 @@
 #include "game/sdk/log_event_def.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(ChallengeForm);
-ENGINE_REGISTER_COMPONENT(ChallengeItem);
-
 using TorvaneFramework::Runtime::UI::UIController;
 
 namespace {

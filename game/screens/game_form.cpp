@@ -9,8 +9,6 @@
 #include "game/screens/level_caption.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(GameForm);
-
 void GameForm::Init() {
     UI::Init();
 }

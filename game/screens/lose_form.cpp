@@ -8,8 +8,6 @@
 #include "game/screens/menu_form.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(LoseForm);
-
 using TorvaneFramework::Runtime::UI::UIController;
 
 void LoseForm::Init() {

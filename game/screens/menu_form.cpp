@@ -11,8 +11,6 @@
 #include "game/screens/setting_form.h"
 #include "game/screens/skin_form.h"
 
-ENGINE_REGISTER_COMPONENT(MenuForm);
-
 using TorvaneFramework::Runtime::UI::UIController;
 
 void MenuForm::Init() {

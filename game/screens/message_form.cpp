@@ -5,8 +5,6 @@
 #include "framework/ui/ui_controller.h"
 #include "framework/utils/engine_util.h"
 
-ENGINE_REGISTER_COMPONENT(MessageForm);
-
 namespace {
 constexpr int kToastMilliseconds = 2000;
 }

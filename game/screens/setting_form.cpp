@@ -6,8 +6,6 @@
 #include "game/flow/game_ctr.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(SettingForm);
-
 using TorvaneFramework::Runtime::Audio::AudioController;
 
 void SettingForm::Init() {

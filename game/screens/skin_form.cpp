@@ -12,9 +12,6 @@
 #include "game/screens/rewarded_unlock.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(SkinForm);
-ENGINE_REGISTER_COMPONENT(SkinItem);
-
 using TorvaneFramework::Runtime::UI::UIController;
 
 void SkinForm::Init() {

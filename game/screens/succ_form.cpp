@@ -10,8 +10,6 @@
 #include "game/screens/menu_form.h"
 #include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(SuccForm);
-
 using TorvaneFramework::Runtime::UI::UIController;
 
 void SuccForm::Init() {
