@@ -357,7 +357,7 @@ TEST(AppTest, WithNoDisplayARunNeedsAFrameCountAndHeadlessRunsUntilStopped) {
     }
     // Wait until start-up has finished, then ask it to stop as a service manager would.
     bool started = false;
-    for (int i = 0; i < 200 && !started; ++i) {
+    for (int i = 0; i < 2400 && !started; ++i) { // up to a minute (sanitizer builds start slowly)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         started = !Named(ReadEvents(dir / "ev.jsonl"), "startup_finished").empty();
     }
