@@ -174,8 +174,9 @@ Level* GameCtr::LoadLevel(const LevelConfigData& data) {
     engine::GameObject* instance = AssetHelper::LoadAsset<engine::GameObject>(data.TemplatePath, true);
     Level* level = instance ? instance->GetComponent<Level>() : nullptr;
     if (!level) {
-        engine::Log::Error("load level: the template \"{0}\" of level row {1} is not a level", data.TemplatePath,
-                           data.ID);
+        engine::Log::Error(instance ? "load level: the template \"{0}\" of level row {1} has no Level component"
+                                    : "load level: the template \"{0}\" of level row {1} does not load",
+                           data.TemplatePath, data.ID);
         engine::Destroy(instance);
         return nullptr;
     }
