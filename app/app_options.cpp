@@ -1,6 +1,11 @@
 #include "app/app_options.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -81,6 +86,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.view)) {
                 return std::nullopt;
             }
+            if (o.view.empty()) {
+                error = "--view needs the location of a prefab, not an empty name";
+                return std::nullopt;
+            }
         } else if (a == "--package") {
             if (!value(o.package)) {
                 return std::nullopt;
@@ -99,6 +108,25 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         o.frames = 1;
     }
     return o;
+}
+
+bool CheckOutputFile(const std::string& path, std::string& error) {
+    // Opened without truncating: an existing file keeps its content until the real write.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str()); // it was not there before
+        return true;
+    }
+    if (errno == EEXIST) {
+        const int existing = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (existing >= 0) {
+            ::close(existing);
+            return true;
+        }
+    }
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 } // namespace app

@@ -30,6 +30,11 @@ struct AppOptions {
 /// --set (engine::Application::Init). Returns nothing and fills `error` (naming the argument) for bad input.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 
+/// Whether a file can be written at `path` (checked before any frame runs, so that a long run does
+/// not end in a screenshot that cannot be saved). Leaves no file behind; false with the reason in
+/// `error`.
+bool CheckOutputFile(const std::string& path, std::string& error);
+
 /// The --help text.
 std::string UsageText();
 

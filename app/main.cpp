@@ -9,12 +9,9 @@
 
 #include "app/app_options.h"
 #include "app/demo_scene.h"
-#include "engine/audio/audio_system.h"
-#include "engine/platform/ad_mediation.h"
-#include "engine/ui/ad_rendering.h"
-#include "engine/ui/ui_rendering.h"
 #include "app/view_scene.h"
 #include "engine/assets/asset_paths.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -23,12 +20,16 @@
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
+#include "engine/platform/settings.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "engine/ui/ad_rendering.h"
+#include "engine/ui/ui_rendering.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnSignal(int) {
     g_stop = 1;
 }
-
 
 int Run(const app::AppOptions& options) {
     using engine::Log;
@@ -172,7 +172,15 @@ int Run(const app::AppOptions& options) {
 
 int main(int argc, char** argv) {
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
-    std::vector<std::string> args = engine::Application::Init(argc, argv);
+    std::vector<std::string> args;
+    try {
+        args = engine::Application::Init(argc, argv);
+    } catch (const engine::SettingsError& e) {
+        for (const std::string& problem : e.Problems()) {
+            std::fprintf(stderr, "shape-runner: %s\n", problem.c_str());
+        }
+        return 2;
+    }
     engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());
     std::string error;
     auto options = app::ParseOptions(args, error);
@@ -183,6 +191,10 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
+    }
+    if (!options->screenshot.empty() && !app::CheckOutputFile(options->screenshot, error)) {
+        std::fprintf(stderr, "shape-runner: --screenshot: %s\n", error.c_str());
+        return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -13,6 +13,8 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/detail/bundle_file.h"
 #include "engine/assets/detail/content_files.h"
+#include "engine/core/utf8.h"
+#include "engine/platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -199,8 +201,37 @@ std::string BundleFileName(std::string_view bundle) {
     return std::string(bundle) + ".bundle";
 }
 
+namespace {
+
+// Whether `inner` is `outer` or lies somewhere below it (both made absolute, links resolved as far
+// as the folders exist).
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(fs::absolute(inner), ec);
+    const fs::path b = fs::weakly_canonical(fs::absolute(outer), ec);
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty()) {
+            continue; // a trailing separator
+        }
+        if (ai == a.end() || *ai != *bi) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool BuildOfflinePackage(const std::string& sourceFolder, const std::string& packageName, const std::string& outFolder,
-                         std::vector<std::string>& problems) {
+                         std::vector<std::string>& problems, OfflinePackageSummary* summary) {
+    // Packing into the source would pack its own bundles the next time; packing the output's own
+    // folder would remove the source's files as stale bundles.
+    if (IsWithin(outFolder, sourceFolder) || IsWithin(sourceFolder, outFolder)) {
+        problems.push_back("the output folder " + outFolder + " and the source folder " + sourceFolder +
+                           " overlap: packing must never read its own output");
+        return false;
+    }
     PackageManifest m;
     try {
         m = PackageManifest::Scan(sourceFolder, packageName, problems, /*withHashes=*/true);
@@ -208,7 +239,24 @@ bool BuildOfflinePackage(const std::string& sourceFolder, const std::string& pac
         problems.push_back(e.what());
         return false;
     }
+    // The manifest is JSON text, which holds UTF-8 only.
+    for (const ManifestEntry& e : m.Entries()) {
+        if (!IsValidUtf8(e.path)) {
+            problems.push_back("file name " + EscapeInvalidUtf8((fs::path(sourceFolder) / e.path).string()) +
+                               " is not UTF-8 text; rename it");
+        }
+    }
+    if (!IsValidUtf8(packageName)) {
+        problems.push_back("the package name " + EscapeInvalidUtf8(packageName) + " is not UTF-8 text");
+    }
     if (!problems.empty()) {
+        return false;
+    }
+    std::string manifestText;
+    try {
+        manifestText = m.ToJson() + "\n";
+    } catch (const std::exception& e) {
+        problems.push_back(std::string("cannot write the manifest: ") + e.what());
         return false;
     }
     std::error_code ec;
@@ -217,34 +265,42 @@ bool BuildOfflinePackage(const std::string& sourceFolder, const std::string& pac
         problems.push_back("cannot create " + outFolder + ": " + ec.message());
         return false;
     }
+    // Every file is written aside and renamed into place, so an interrupted pack leaves the files
+    // of the previous one, never a truncated bundle or an empty manifest.
+    OfflinePackageSummary done;
     std::set<std::string> written;
-    for (const std::string& bundle : m.Bundles()) {
-        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
-        for (const ManifestEntry* e : m.InBundle(bundle)) {
-            std::vector<std::uint8_t> bytes;
-            if (!ReadFile(fs::path(sourceFolder) / e->path, bytes)) {
-                problems.push_back("cannot read " + e->path);
-                return false;
+    try {
+        for (const std::string& bundle : m.Bundles()) {
+            std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+            for (const ManifestEntry* e : m.InBundle(bundle)) {
+                std::vector<std::uint8_t> bytes;
+                if (!ReadFile(fs::path(sourceFolder) / e->path, bytes)) {
+                    problems.push_back("cannot read " + (fs::path(sourceFolder) / e->path).string());
+                    return false;
+                }
+                files.emplace_back(e->path, std::move(bytes));
             }
-            files.emplace_back(e->path, std::move(bytes));
+            const std::string file = BundleFileName(bundle);
+            const std::vector<std::uint8_t> encoded = detail::BundleFile::Encode(files);
+            WriteFileAtomically((fs::path(outFolder) / file).string(), encoded);
+            written.insert(file);
+            done.bundles += 1;
+            done.assets += files.size();
+            done.bytes += encoded.size();
         }
-        std::string file = BundleFileName(bundle);
-        if (!detail::BundleFile::Write((fs::path(outFolder) / file).string(), files)) {
-            problems.push_back("cannot write " + (fs::path(outFolder) / file).string());
-            return false;
-        }
-        written.insert(file);
+        const auto* text = reinterpret_cast<const std::uint8_t*>(manifestText.data());
+        WriteFileAtomically((fs::path(outFolder) / "manifest.json").string(), {text, manifestText.size()});
+    } catch (const std::system_error& e) {
+        problems.push_back(e.what());
+        return false;
     }
     for (auto& f : fs::directory_iterator(outFolder, ec)) {
         if (f.path().extension() == ".bundle" && !written.count(f.path().filename().string())) {
             fs::remove(f.path(), ec);
         }
     }
-    std::ofstream out(fs::path(outFolder) / "manifest.json", std::ios::trunc);
-    out << m.ToJson() << "\n";
-    if (!out) {
-        problems.push_back("cannot write " + (fs::path(outFolder) / "manifest.json").string());
-        return false;
+    if (summary) {
+        *summary = done;
     }
     return true;
 }

@@ -72,10 +72,21 @@ std::uint64_t Fnv1a64(const std::uint8_t* data, size_t size);
 /// The bundle file name of a bundle ("Levels" -> "Levels.bundle").
 std::string BundleFileName(std::string_view bundle);
 
+/// What an offline package build wrote.
+struct OfflinePackageSummary {
+    std::size_t bundles = 0;
+    std::size_t assets = 0;
+    /// Bytes of the bundle files together.
+    std::uint64_t bytes = 0;
+};
+
 /// Writes an offline package: one bundle file per bundle and `manifest.json`, into `outFolder`
-/// (created; stale bundle files of the package removed). Returns false and fills `problems` when
-/// the source has duplicate locations or a file cannot be read or written.
+/// (created; stale bundle files of the package removed). Each file is written aside and renamed
+/// into place, the manifest last. Returns false and fills `problems`, writing nothing, when the
+/// source has duplicate locations or a file name that is not UTF-8, or when the two folders overlap
+/// (packing never reads its own output); false with the cause when a file cannot be read or
+/// written. `summary`, when given, receives what was written.
 bool BuildOfflinePackage(const std::string& sourceFolder, const std::string& packageName, const std::string& outFolder,
-                         std::vector<std::string>& problems);
+                         std::vector<std::string>& problems, OfflinePackageSummary* summary = nullptr);
 
 } // namespace engine

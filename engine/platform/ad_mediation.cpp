@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 
@@ -170,6 +171,7 @@ void AdMediation::SetSimulation(const AdSimulationOptions& options) {
     options_.fillRate = std::clamp(options_.fillRate, 0.0f, 1.0f);
     options_.latencySeconds = std::max(0.0f, options_.latencySeconds);
     options_.watchSeconds = std::max(0.0f, options_.watchSeconds);
+    options_.displayFailureRate = std::clamp(options_.displayFailureRate, 0.0f, 1.0f);
     optionsSet_ = true;
     autoClose_.reset();
     rng_.seed(options_.seed);
@@ -180,12 +182,21 @@ void AdMediation::SetAutoClose(bool autoClose) {
     options_.autoClose = autoClose;
 }
 
-bool AdMediation::DrawFill(AdFormat format, const std::string& adUnitId) {
+double AdMediation::DrawUniform() {
     // 24 bits of the generator give a uniform value in [0, 1) the same on every platform.
-    const double u = static_cast<double>(rng_() >> 8) / 16777216.0;
-    const bool filled = u < static_cast<double>(options_.fillRate);
-    loads_.push_back(AdLoadRecord{format, adUnitId, Now(), filled});
-    return filled;
+    return static_cast<double>(rng_() >> 8) / 16777216.0;
+}
+
+std::optional<AdError> AdMediation::DrawLoadFailure(AdFormat format, const std::string& adUnitId) {
+    std::optional<AdError> failure;
+    // No fill is drawn for a load that cannot reach the network: the seeded fills stay the same.
+    if (Application::InternetReachability() == NetworkReachability::NotReachable) {
+        failure = AdError{AdErrorCode::NoNetwork, "the internet is not reachable"};
+    } else if (DrawUniform() >= static_cast<double>(options_.fillRate)) {
+        failure = AdError{AdErrorCode::NoFill, "no fill"};
+    }
+    loads_.push_back(AdLoadRecord{format, adUnitId, Now(), !failure});
+    return failure;
 }
 
 bool AdMediation::CanLoad(AdFormat format, const std::string& adUnitId) {
@@ -240,20 +251,20 @@ void AdMediation::StartViewLoad(const std::string& adUnitId) {
         return;
     }
     it->second.state = LoadState::Loading;
-    const bool filled = DrawFill(format, adUnitId);
-    Enqueue(Now() + options_.latencySeconds, [this, adUnitId, format, filled] {
+    const std::optional<AdError> failure = DrawLoadFailure(format, adUnitId);
+    Enqueue(Now() + options_.latencySeconds, [this, adUnitId, format, failure] {
         auto v = views_.find(adUnitId);
         if (v == views_.end()) {
             return;
         }
-        if (filled) {
+        if (!failure) {
             v->second.state = LoadState::Ready;
             v->second.revenuePaid = false;
             ViewEvents(format).OnAdLoadedEvent.Raise(adUnitId, MakeInfo(adUnitId, format));
             PayViewRevenue(adUnitId, v->second);
         } else {
             v->second.state = LoadState::Idle;
-            ViewEvents(format).OnAdLoadFailedEvent.Raise(adUnitId, AdError{AdErrorCode::NoFill, "no fill"});
+            ViewEvents(format).OnAdLoadFailedEvent.Raise(adUnitId, *failure);
             Enqueue(Now() + kViewRetrySeconds, [this, adUnitId] { StartViewLoad(adUnitId); });
         }
     });
@@ -374,16 +385,16 @@ void AdMediation::LoadFullscreen(AdFormat format, const std::string& adUnitId) {
         return; // already loading or loaded: the pending result (or the loaded ad) stands
     }
     state = LoadState::Loading;
-    const bool filled = DrawFill(format, adUnitId);
-    Enqueue(Now() + options_.latencySeconds, [this, format, adUnitId, filled] {
+    const std::optional<AdError> failure = DrawLoadFailure(format, adUnitId);
+    Enqueue(Now() + options_.latencySeconds, [this, format, adUnitId, failure] {
         auto& u = format == AdFormat::Rewarded ? rewardeds_ : interstitials_;
         InterstitialAdEvents& ev = FullscreenEvents(format);
-        if (filled) {
+        if (!failure) {
             u[adUnitId] = LoadState::Ready;
             ev.OnAdLoadedEvent.Raise(adUnitId, MakeInfo(adUnitId, format));
         } else {
             u[adUnitId] = LoadState::Idle;
-            ev.OnAdLoadFailedEvent.Raise(adUnitId, AdError{AdErrorCode::NoFill, "no fill"});
+            ev.OnAdLoadFailedEvent.Raise(adUnitId, *failure);
         }
     });
 }
@@ -400,20 +411,26 @@ void AdMediation::ShowRewardedAd(const std::string& adUnitId, const std::string&
 
 void AdMediation::ShowFullscreen(AdFormat format, const std::string& adUnitId, const std::string& placement) {
     const bool ready = format == AdFormat::Rewarded ? IsRewardedAdReady(adUnitId) : IsInterstitialReady(adUnitId);
-    AdError error;
+    std::optional<AdError> error;
     if (!ready) {
-        error = {AdErrorCode::NotReady, "no ad is loaded for this ad unit"};
+        error = AdError{AdErrorCode::NotReady, "no ad is loaded for this ad unit"};
     } else if (overlay_.visible) {
-        error = {AdErrorCode::AlreadyShowing, "another full-screen ad is on screen"};
+        error = AdError{AdErrorCode::AlreadyShowing, "another full-screen ad is on screen"};
+    } else {
+        // The loaded ad is used by this show, whether it displays or not.
+        (format == AdFormat::Rewarded ? rewardeds_ : interstitials_)[adUnitId] = LoadState::Idle;
+        // Drawn only when failures are asked for, so that the seeded fills stay as they were.
+        if (options_.displayFailureRate > 0.0f && DrawUniform() < static_cast<double>(options_.displayFailureRate)) {
+            error = AdError{AdErrorCode::DisplayFailed, "the ad could not be displayed"};
+        }
     }
-    if (!ready || overlay_.visible) {
+    if (error) {
         AdInfo info = MakeInfo(adUnitId, format, placement);
-        Enqueue(Now(), [this, format, adUnitId, error, info] {
+        Enqueue(Now(), [this, format, adUnitId, error = *error, info] {
             FullscreenEvents(format).OnAdDisplayFailedEvent.Raise(adUnitId, error, info);
         });
         return;
     }
-    (format == AdFormat::Rewarded ? rewardeds_ : interstitials_)[adUnitId] = LoadState::Idle;
 
     const float sw = static_cast<float>(Screen::Width());
     const float sh = static_cast<float>(Screen::Height());

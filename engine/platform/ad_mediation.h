@@ -4,8 +4,10 @@
 /// ad unit id, and the events of every format.
 ///
 /// No ad network is reachable, so loads finish after a configurable latency with a configurable,
-/// seeded fill rate, and a shown full-screen ad is an overlay with a countdown and a close button
-/// (`Overlay()`), which closes by itself in headless runs. See docs/ads-and-analytics.md.
+/// seeded fill rate (and fail while the internet is unreachable), a configurable share of shows of a
+/// loaded full-screen ad fail to display, and a shown full-screen ad is an overlay with a countdown
+/// and a close button (`Overlay()`), which closes by itself in headless runs. See
+/// docs/ads-and-analytics.md.
 ///
 /// Every event is raised on the main thread in the timing step of a world frame, never from inside
 /// the call that caused it. The SDK is a system of the current world: `AdMediation::Current()`.
@@ -130,13 +132,15 @@ public:
     /// Starts loading an interstitial for the unit (ignored while one is loading or loaded).
     void LoadInterstitial(const std::string& adUnitId);
     bool IsInterstitialReady(const std::string& adUnitId) const;
-    /// Shows the loaded interstitial full screen; without one, a display-failed event follows.
+    /// Shows the loaded interstitial full screen; without one, or when the simulated display fails
+    /// (which uses the loaded ad up), a display-failed event follows.
     void ShowInterstitial(const std::string& adUnitId, const std::string& placement = {},
                           const std::string& customData = {});
     /// Starts loading a rewarded ad for the unit (ignored while one is loading or loaded).
     void LoadRewardedAd(const std::string& adUnitId);
     bool IsRewardedAdReady(const std::string& adUnitId) const;
-    /// Shows the loaded rewarded ad full screen; without one, a display-failed event follows.
+    /// Shows the loaded rewarded ad full screen; without one, or when the simulated display fails
+    /// (which uses the loaded ad up), a display-failed event follows.
     void ShowRewardedAd(const std::string& adUnitId, const std::string& placement = {},
                         const std::string& customData = {});
 
@@ -173,7 +177,9 @@ private:
     double UnscaledNow() const;
     void Enqueue(double due, std::function<void()> fire);
     AdInfo MakeInfo(const std::string& adUnitId, AdFormat format, const std::string& placement = {}) const;
-    bool DrawFill(AdFormat format, const std::string& adUnitId);
+    double DrawUniform();
+    /// Decides a load's outcome and records the load: nothing for a fill, else why it fails.
+    std::optional<AdError> DrawLoadFailure(AdFormat format, const std::string& adUnitId);
     /// Validates a load request; queues its failure and returns false when it cannot start.
     bool CanLoad(AdFormat format, const std::string& adUnitId);
     void CreateView(AdFormat format, const std::string& adUnitId, AdViewPosition position);

@@ -1,6 +1,8 @@
 #pragma once
 /// How the simulated ad-mediation SDK behaves. Read from the settings when the SDK starts
-/// (names below); tests and tools may set them directly with `AdMediation::SetSimulation`.
+/// (names below); tests and tools may set them directly with `AdMediation::SetSimulation`. Besides
+/// these, every load fails (after the latency, with NoNetwork) while the internet is unreachable
+/// (`Application::InternetReachability`, which the setting `reachability` can force).
 
 #include <cstdint>
 
@@ -17,6 +19,10 @@ struct AdSimulationOptions {
     std::uint32_t seed = 1;
     /// Length of a full-screen ad in seconds of unscaled time (setting `ads_sim_watch_seconds`, at least 0).
     float watchSeconds = 5.0f;
+    /// Share of shows of a loaded full-screen ad that fail to display, 0 to 1; the failed ad is used
+    /// up (setting `ads_sim_display_failure_rate`). Drawn from the seeded generator only when above 0,
+    /// so runs without display failures see the same fills as before.
+    float displayFailureRate = 0.0f;
     /// Whether the simulated user closes full-screen ads early, at half the watch time, so rewarded
     /// ads grant no reward (setting `ads_sim_close_early`). Applies when `autoClose` is on.
     bool closeEarly = false;
@@ -24,8 +30,7 @@ struct AdSimulationOptions {
     /// button). A windowed app that draws the overlay turns it off and forwards taps.
     bool autoClose = true;
 
-    /// The options from the settings; a value that does not parse or is out of range is reported
-    /// with the setting's name and replaced by the default.
+    /// The options from the settings (declared with their bounds, so always valid ones).
     static AdSimulationOptions FromSettings();
 };
 

@@ -34,6 +34,11 @@ enum class AdErrorCode {
     NotReady,
     /// A full-screen show was asked for while another full-screen ad was on screen.
     AlreadyShowing,
+    /// The internet was not reachable while the ad loaded.
+    NoNetwork,
+    /// A loaded full-screen ad could not be displayed (the simulated display-failure rate said so);
+    /// the ad is used up.
+    DisplayFailed,
 };
 
 /// Error information passed with load-failed and display-failed events.

@@ -48,33 +48,57 @@ std::vector<std::string> Application::Init(int argc, const char* const* argv) {
 std::vector<std::string> Application::Init(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     std::vector<std::string> sets;
-    for (size_t i = 0; i < args.size(); ++i) {
+    std::vector<std::string> problems;
+    // "--name VALUE" or "--name=VALUE"; false when `a` is not this option.
+    auto option = [&](const std::string& name, size_t& i, std::string& value) {
         const std::string& a = args[i];
-        if (a == "--data-dir" && i + 1 < args.size()) {
-            SetPersistentDataPath(args[++i]);
-        } else if (a.rfind("--data-dir=", 0) == 0) {
-            SetPersistentDataPath(a.substr(11));
-        } else if (a == "--assets" && i + 1 < args.size()) {
-            SetAssetsPath(args[++i]);
-        } else if (a.rfind("--assets=", 0) == 0) {
-            SetAssetsPath(a.substr(9));
-        } else if (a == "--set" && i + 1 < args.size()) {
-            sets.push_back(a);
-            sets.push_back(args[++i]);
-        } else if (a.rfind("--set=", 0) == 0) {
-            sets.push_back(a);
+        if (a == name) {
+            if (i + 1 >= args.size()) {
+                problems.push_back(name + " needs a value");
+                return true;
+            }
+            value = args[++i];
+        } else if (a.rfind(name + "=", 0) == 0) {
+            value = a.substr(name.size() + 1);
         } else {
-            rest.push_back(a);
+            return false;
+        }
+        if (value.empty()) {
+            problems.push_back(name + " needs a value, not an empty one");
+        }
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (option("--data-dir", i, value)) {
+            if (!value.empty()) {
+                SetPersistentDataPath(value);
+            }
+        } else if (option("--assets", i, value)) {
+            if (!value.empty()) {
+                SetAssetsPath(value);
+            }
+        } else if (option("--set", i, value)) {
+            if (!value.empty()) {
+                sets.push_back("--set");
+                sets.push_back(value);
+            }
+        } else {
+            rest.push_back(args[i]);
         }
     }
-    Settings::LoadFile((fs::path(AssetsPath()) / "settings.json").string());
-    Settings::ApplyEnvironment();
-    Settings::ApplyArguments(sets);
+    auto add = [&](std::vector<std::string> more) { problems.insert(problems.end(), more.begin(), more.end()); };
+    add(Settings::LoadFile((fs::path(AssetsPath()) / "settings.json").string()));
+    add(Settings::ApplyEnvironment());
+    add(Settings::ApplyArguments(sets));
+    if (!problems.empty()) {
+        throw SettingsError(std::move(problems));
+    }
     return rest;
 }
 
 RuntimePlatform Application::Platform() {
-    std::string p = Settings::GetString("platform", "desktop");
+    const std::string p = Settings::GetString("platform", "desktop");
     if (p == "android") {
         return RuntimePlatform::Android;
     }
@@ -110,7 +134,9 @@ std::string Application::PersistentDataPath() {
     return a.dataPath;
 }
 
-void Application::SetPersistentDataPath(std::string path) { A().dataPath = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) {
+    A().dataPath = std::move(path);
+}
 
 std::string Application::AssetsPath() {
     AppState& a = A();
@@ -132,7 +158,9 @@ std::string Application::AssetsPath() {
 #endif
 }
 
-void Application::SetAssetsPath(std::string path) { A().assetsPath = std::move(path); }
+void Application::SetAssetsPath(std::string path) {
+    A().assetsPath = std::move(path);
+}
 
 NetworkReachability Application::InternetReachability() {
     std::string forced = Settings::GetString("reachability", "");
@@ -164,9 +192,15 @@ double Application::RealTime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - A().start).count();
 }
 
-void Application::Quit() { A().quit = true; }
-bool Application::QuitRequested() { return A().quit; }
+void Application::Quit() {
+    A().quit = true;
+}
+bool Application::QuitRequested() {
+    return A().quit;
+}
 
-void Handheld::Vibrate() { Haptics::Play(HapticPattern::Vibrate); }
+void Handheld::Vibrate() {
+    Haptics::Play(HapticPattern::Vibrate);
+}
 
 } // namespace engine

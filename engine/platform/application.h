@@ -14,9 +14,12 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 class Application {
 public:
-    /// Reads the command line (--data-dir DIR, --assets DIR, --set NAME=VALUE), loads
-    /// assets/settings.json and applies environment and command-line overrides. Returns the
-    /// arguments it did not consume. Call once at start-up.
+    /// Reads the command line (--data-dir DIR, --assets DIR, --set NAME=VALUE, each also as
+    /// --name=VALUE), loads assets/settings.json and applies environment and command-line
+    /// overrides. Returns the arguments it did not consume. Throws SettingsError listing every
+    /// problem (an option without its value, a bad settings file, an unknown setting or a value
+    /// of the wrong type in any source); nothing is half-applied from a bad file. Call once at
+    /// start-up.
     static std::vector<std::string> Init(int argc, const char* const* argv);
     static std::vector<std::string> Init(const std::vector<std::string>& args);
 

@@ -85,9 +85,14 @@ struct MeshFile : Serializable {
     throw AssetLoadError(src.file, path, cause);
 }
 
+// Bounds of what a mesh file may ask a primitive for: beyond them a file could make the loader
+// build meshes of billions of vertices, or sizes no scene can use.
+constexpr float kMaxExtent = 10000.0f;
+constexpr int kMaxSegments = 256;
+
 void NeedPositive(const AssetSource& src, const char* key, float v) {
-    if (!(v > 0.0f) || !std::isfinite(v)) {
-        Fail(src, std::string("$.") + key, Format("must be a positive number, not {0}", v));
+    if (!(v > 0.0f) || !(v <= kMaxExtent)) {
+        Fail(src, std::string("$.") + key, Format("must be a positive number up to {0}, not {1}", kMaxExtent, v));
     }
 }
 
@@ -97,14 +102,19 @@ std::shared_ptr<Mesh> MakePrimitive(const MeshFile& f, const AssetSource& src) {
         if (v == kUnsetInt) {
             return fallback;
         }
-        NeedPositive(src, key, static_cast<float>(v));
+        if (v < 1 || v > kMaxSegments) {
+            Fail(src, std::string("$.") + key,
+                 Format("must be a whole number from 1 to {0}, not {1}", kMaxSegments, v));
+        }
         return v;
     };
     const std::string& p = f.primitive;
     const bool sized = !std::isnan(f.size.x);
     if (p == "Box" || p == "RoundedBox") {
         Vec3 s = sized ? f.size : Vec3(1.0f);
-        NeedPositive(src, "size", std::min({s.x, s.y, s.z}));
+        for (float side : {s.x, s.y, s.z}) {
+            NeedPositive(src, "size", side);
+        }
         if (p == "Box") {
             return Primitives::Box(s);
         }
@@ -116,7 +126,8 @@ std::shared_ptr<Mesh> MakePrimitive(const MeshFile& f, const AssetSource& src) {
         // A plane is sized in x and z, a quad in x and y.
         Vec2 s =
             !sized ? (p == "Plane" ? Vec2(10.0f) : Vec2(1.0f)) : Vec2(f.size.x, p == "Plane" ? f.size.z : f.size.y);
-        NeedPositive(src, "size", std::min(s.x, s.y));
+        NeedPositive(src, "size", s.x);
+        NeedPositive(src, "size", s.y);
         return p == "Plane" ? Primitives::Plane(s, ori("segments", f.segments, 1)) : Primitives::Quad(s);
     }
     if (p == "Sphere") {

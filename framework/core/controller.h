@@ -9,8 +9,7 @@
 namespace TorvaneFramework::Runtime::Core {
 
 /// A scene-component controller.
-template <class T>
-class Controller : public MonoSingleton<T> {
+template <class T> class Controller : public MonoSingleton<T> {
 public:
     engine::Event<> onInitPre;
     engine::Event<> onInitCompleted;
@@ -19,7 +18,8 @@ public:
     virtual void Init() { engine::Log::Info("{0} init", FullClassName(typeid(*this))); }
 };
 
-/// Non-component scene-level base used by controllers: `Model` holds nothing.
+/// `Model`: a scene component (a behaviour placed on a scene object) that holds nothing and does
+/// nothing; the framework offers it as a base, and no game class derives from it.
 class Model : public engine::Behaviour {
     ENGINE_COMPONENT(Model)
 };
@@ -27,8 +27,7 @@ class Model : public engine::Behaviour {
 } // namespace TorvaneFramework::Runtime::Core
 
 /// A plain-object controller (root namespace, as the framework names it).
-template <class T>
-class SingletonController : public TorvaneFramework::Runtime::Core::Singleton<T> {
+template <class T> class SingletonController : public TorvaneFramework::Runtime::Core::Singleton<T> {
 public:
     engine::Event<> onInitPre;
     engine::Event<> onInitCompleted;

@@ -1,16 +1,11 @@
 #include "framework/utils/io_util.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cwctype>
 #include <filesystem>
-#include <system_error>
 
-#include <fcntl.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/utf8.h"
 
@@ -19,37 +14,6 @@ namespace TorvaneFramework::Runtime::Utils {
 namespace fs = std::filesystem;
 
 namespace {
-
-[[noreturn]] void ThrowErrno(int error, const std::string& what) {
-    throw std::system_error(error, std::generic_category(), what);
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    // Closes now and reports the result (close can report a delayed write error).
-    int Close() {
-        int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
-
-std::string ParentFolder(const std::string& fileName) {
-    fs::path parent = fs::path(fileName).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
 
 // Entries of a directory sorted by name, so every listing is reproducible.
 std::vector<fs::directory_entry> SortedEntries(const fs::path& dir) {
@@ -82,7 +46,6 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n, bool upper) {
 std::span<const std::uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
-
 
 // Unicode lower case of UTF-8 text (the C.UTF-8 locale's simple case mapping, independent of the
 // process locale). Bytes that are not valid UTF-8 are kept as they are.
@@ -120,86 +83,6 @@ std::string ToLowerUtf8(std::string_view text) {
 }
 
 } // namespace
-
-void IOUtil::WriteFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    const std::string tmp = fileName + ".tmp";
-    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.Get() < 0) {
-        ThrowErrno(errno, "cannot create " + tmp);
-    }
-    auto fail = [&](int error, const std::string& what) {
-        fd.Close();
-        ::unlink(tmp.c_str());
-        ThrowErrno(error, what);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno, "cannot write " + tmp);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.Get()) != 0) {
-        fail(errno, "cannot flush " + tmp + " to disk");
-    }
-    if (fd.Close() != 0) {
-        int error = errno;
-        ::unlink(tmp.c_str());
-        ThrowErrno(error, "cannot close " + tmp);
-    }
-    if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
-        int error = errno;
-        ::unlink(tmp.c_str());
-        ThrowErrno(error, "cannot replace " + fileName);
-    }
-    // The rename itself is durable only once the folder is synced.
-    const std::string folder = ParentFolder(fileName);
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) {
-        ThrowErrno(errno, "cannot open folder " + folder + " to sync it");
-    }
-    if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
-        ThrowErrno(errno, "cannot sync folder " + folder);
-    }
-}
-
-std::optional<std::vector<std::uint8_t>> IOUtil::ReadFileIfExists(const std::string& fileName) {
-    Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        ThrowErrno(errno, "cannot open " + fileName);
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        ThrowErrno(errno, "cannot read " + fileName);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ThrowErrno(EISDIR, "cannot read " + fileName);
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-    std::uint8_t chunk[16384];
-    for (;;) {
-        ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowErrno(errno, "cannot read " + fileName);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
-}
 
 void IOUtil::DeleteFile(const std::string& path, bool deleteMeta) {
     std::error_code ec;

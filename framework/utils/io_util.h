@@ -5,8 +5,9 @@
 ///
 /// Encrypted object file: AES-128-CBC with PKCS#7 padding over one MS-NRBF object graph, key = IV =
 /// the 16 ASCII bytes of the key string; no header, length or checksum. Files are replaced
-/// atomically: the new content goes to "<file>.tmp" in the same folder, is flushed to disk, and
-/// then renamed over the file, so a failed save leaves the previous file as it was.
+/// atomically: the new content goes to a temporary file of its own in the same folder, is flushed
+/// to disk, and then renamed over the file, so a failed save leaves the previous file as it was.
+/// Only a regular file of at most `kMaxObjectFileBytes` is read.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_io.h"
 #include "framework/utils/crypto.h"
 #include "framework/utils/decode_error.h"
 #include "framework/utils/nrbf_binding.h"
@@ -31,27 +33,38 @@ public:
 
 class IOUtil {
 public:
+    /// The longest encrypted object file that is read (a progress record takes a few kilobytes).
+    static constexpr std::size_t kMaxObjectFileBytes = 4u << 20;
+
     /// Logs "SerializeObjectToFile:<fileName>", encrypts `obj` with `keyString` (16 printable ASCII
-    /// characters) and replaces `fileName` atomically. Throws std::invalid_argument for a bad key
-    /// and std::system_error when the file cannot be written (the old file is then untouched).
+    /// characters) and replaces `fileName` atomically (engine::WriteFileAtomically). Throws
+    /// std::invalid_argument for a bad key and std::system_error when the file cannot be written (the
+    /// old file is then untouched).
     template <NrbfRootType T>
     static void SerializeObjectToFile(const std::string& fileName, const T& obj, std::string_view keyString) {
         engine::Log::Info("SerializeObjectToFile:{0}", fileName);
         thread_local std::vector<std::uint8_t> cipher;
         SerializeObjectToBytes(obj, keyString, cipher);
-        WriteFileAtomically(fileName, cipher);
+        engine::WriteFileAtomically(fileName, cipher);
     }
 
     /// Logs "DeserializeObjectFromFile:<fileName>" and reads the file back: std::nullopt when no
     /// file of that name exists; the object when it decrypts and decodes to a T. Throws CryptoError
     /// or NrbfError (messages start with the file name) for an empty, truncated or damaged file, a
-    /// file written with another key, or a root of another class; std::system_error when the file
-    /// cannot be read.
+    /// file written with another key, or a root of another class, and a DecodeError for a file
+    /// longer than kMaxObjectFileBytes; std::system_error when the file cannot be read or is not a
+    /// regular file (a folder, a FIFO, a device).
     template <NrbfRootType T>
     static std::optional<T> DeserializeObjectFromFile(const std::string& fileName, std::string_view keyString) {
         engine::Log::Info("DeserializeObjectFromFile:{0}", fileName);
         ValidateKeyString(keyString);
-        std::optional<std::vector<std::uint8_t>> bytes = ReadFileIfExists(fileName);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        try {
+            bytes = engine::ReadRegularFile(fileName, kMaxObjectFileBytes);
+        } catch (const engine::FileTooLargeError&) {
+            throw DecodeError(fileName + ": longer than the " + std::to_string(kMaxObjectFileBytes) +
+                              " bytes an encrypted object file may hold");
+        }
         if (!bytes) {
             return std::nullopt;
         }
@@ -79,15 +92,6 @@ public:
         AesCbcDecrypt(bytes, keyString, plain);
         return DecodeNrbf<T>(plain);
     }
-
-    /// Writes `bytes` to "<fileName>.tmp", syncs it, renames it over `fileName` and syncs the
-    /// folder. On failure the temporary file is removed, `fileName` is untouched, and
-    /// std::system_error names the path.
-    static void WriteFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
-
-    /// The whole content of `fileName`, or std::nullopt when it does not exist. Throws
-    /// std::system_error for any other failure (e.g. a directory or no permission).
-    static std::optional<std::vector<std::uint8_t>> ReadFileIfExists(const std::string& fileName);
 
     /// When `path` is an existing file: deletes it and logs "delete:<path>"; with `deleteMeta` also
     /// deletes "<path>.meta" when there is one. Nothing happens for a missing path.

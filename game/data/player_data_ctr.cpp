@@ -1,7 +1,5 @@
 #include "game/data/player_data_ctr.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -9,16 +7,19 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "game/sdk/sdk_ctr.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
+#include "game/sdk/sdk_ctr.h"
 
 using TorvaneFramework::Runtime::Utils::DecodeError;
 using TorvaneFramework::Runtime::Utils::IOUtil;
 
 namespace {
 constexpr int kDefaultSkin = 1001;
-}
+// Unreadable progress files kept aside ("d.dat.corrupt.1", ".2", ...): the newest this many.
+constexpr int kKeptAside = 10;
+} // namespace
 
 void PlayerDataCtr::Init() {
     SingletonController<PlayerDataCtr>::Init();
@@ -36,12 +37,9 @@ void PlayerDataCtr::Load(const std::function<void()>& callback) {
     try {
         loaded = IOUtil::DeserializeObjectFromFile<::PlayerData>(file, key_);
     } catch (const DecodeError& e) {
-        // Keep the unreadable file (it may only need the right key) and let the game run on.
-        const std::string aside = file + ".corrupt";
-        if (std::rename(file.c_str(), aside.c_str()) != 0) {
-            throw std::system_error(errno, std::generic_category(),
-                                    "cannot keep the unreadable progress file aside as " + aside);
-        }
+        // Keep the unreadable file (it may only need the right key) and let the game run on. Every
+        // such file gets a number of its own: changing the key and back must not lose either file.
+        const std::string aside = engine::SetFileAside(file, ".corrupt", kKeptAside);
         engine::Log::Error("PlayerDataCtr: progress file unreadable, kept as {0}; starting a new record: {1}", aside,
                            e.what());
         loaded.reset();
@@ -65,8 +63,23 @@ void PlayerDataCtr::Load(const std::function<void()>& callback) {
     }
 }
 
-void PlayerDataCtr::Save() {
-    IOUtil::SerializeObjectToFile(file, Data(), key_);
+bool PlayerDataCtr::Save() {
+    try {
+        IOUtil::SerializeObjectToFile(file, Data(), key_);
+    } catch (const std::system_error& e) {
+        // A full disk or a read-only folder must not end the game: the record in memory keeps every
+        // change and the next save writes all of it.
+        engine::Log::Error("PlayerDataCtr: cannot save the progress to {0}: {1}; the game runs on and saves again "
+                           "at the next change",
+                           file, e.what());
+        saveFailed_ = true;
+        return false;
+    }
+    if (saveFailed_) {
+        engine::Log::Info("PlayerDataCtr: the progress is saved to {0} again", file);
+        saveFailed_ = false;
+    }
+    return true;
 }
 
 void PlayerDataCtr::OnNewData() {

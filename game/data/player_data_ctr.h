@@ -4,9 +4,11 @@
 /// saves the record to "d.dat" in the persistent data folder, and announces every change.
 /// Created on first access (`PlayerDataCtr::Instance()`); main thread only.
 ///
-/// Saving never damages the previous file (it is replaced atomically). A progress file that
-/// cannot be read at start-up (wrong key, damaged, truncated, not a progress record) is kept
-/// aside as "d.dat.corrupt" with one error line, and the game starts on a new record.
+/// Saving never damages the previous file (it is replaced atomically), and a save that fails (a
+/// full disk, a read-only folder) is logged while the game runs on with the record in memory. A
+/// progress file that cannot be read at start-up (wrong key, damaged, truncated, too long, not a
+/// progress record) is kept aside as "d.dat.corrupt.<n>" (a new number each time) with one error
+/// line, and the game starts on a new record.
 
 #include <cstdint>
 #include <functional>
@@ -43,15 +45,17 @@ public:
     void Init() override;
 
     /// Reads the progress file or, when there is none, makes a new record (`OnNewData`); then calls
-    /// `callback` when one is given. An unreadable file is moved to "<file>.corrupt" (replacing an
-    /// older one) and logged as one error line; the game then runs on a new record. A file that
-    /// cannot even be opened (e.g. no permission) or moved aside throws std::system_error, so that
-    /// nothing overwrites it.
+    /// `callback` when one is given. An unreadable file is moved to "<file>.corrupt.<n>" (n one
+    /// more than any kept before; no kept file is ever replaced, the newest ten are kept) and logged
+    /// as one error line; the game then runs on a new record. A file that cannot even be opened
+    /// (e.g. no permission), something other than a regular file in its place (a folder, a FIFO),
+    /// or a file that cannot be moved aside throws std::system_error, so that nothing overwrites it.
     void Load(const std::function<void()>& callback = {});
 
-    /// Writes the record to `file` with the save key. A write error throws std::system_error; the
-    /// record in memory keeps its changes and the previous file stays as it was.
-    void Save();
+    /// Writes the record to `file` with the save key. A write error (a full disk, a read-only
+    /// folder) is logged as an error and answered with false: the record in memory keeps its
+    /// changes, the previous file stays as it was, and the next save writes the whole record again.
+    bool Save();
 
     /// Fills a new record: skin 1001 in use and owned, no challenge-level records.
     void OnNewData();
@@ -129,6 +133,7 @@ private:
     }
 
     std::string key_;
+    bool saveFailed_ = false;
     static inline std::unique_ptr<::PlayerData> data_;
     static inline LevelEndReporter reporter_;
 };

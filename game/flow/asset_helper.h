@@ -1,8 +1,12 @@
 #pragma once
 /// `AssetHelper`: the game's facade over the asset package. Every call goes to the default
 /// package ("DefaultPackage", created and initialised by the game controller at start-up); no
-/// call may be made before that initialisation has succeeded (until then a call logs
-/// "AssetHelper: no default package" and answers null).
+/// call may be made before that initialisation has succeeded. A call made too early answers null
+/// (nothing for `GetAssetInfo`, an empty list for the list loads) and is logged: with no default
+/// package at all as "AssetHelper: no default package"; with a default package that is not (yet,
+/// or not successfully) initialised, by the package as "<package>: not initialised; cannot load
+/// "<location>"" (`GetAssetInfo` and the sub-asset loads, which look the location up first, answer
+/// nothing without a line).
 ///
 /// T is the requested class: an asset class (tables, textures: the result is the shared asset),
 /// `engine::GameObject` (a template to instantiate) or a component class (that component on a

@@ -41,8 +41,6 @@ void AdsSDK::Report(ADResult result) {
 void AdsSDK::Initialize() {
     AdMediation& sdk = AdMediation::Current();
     sdk.OnSdkInitializedEvent.Subscribe(this, [](const engine::AdSdkConfiguration&) {});
-    // The key is a secret: make sure a settings dump masks it even when it came from the command line.
-    engine::Settings::MarkSecret(kSdkKeySetting);
     sdk.SetSdkKey(engine::Settings::GetString(kSdkKeySetting));
     sdk.InitializeSdk();
     InitializeBannerAds();

@@ -12,7 +12,6 @@ constexpr const char* kEnvironmentSetting = "attribution_environment";
 } // namespace
 
 void AttributionSDK::Initialize() {
-    engine::Settings::MarkSecret(kTokenSetting);
     const std::string envName = engine::Settings::GetString(kEnvironmentSetting, "sandbox");
     auto environment = engine::ParseAttributionEnvironment(envName);
     if (!environment) {

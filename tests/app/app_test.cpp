@@ -7,29 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "app/app_options.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 // Runs the game binary with `args` (no shell metacharacters in them), capturing stdout and stderr.
 RunResult RunApp(const std::string& args) {
-    RunResult r;
-    std::string cmd = std::string(SR_APP_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        return r;
-    }
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) {
-        r.output += buf.data();
-    }
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunCommand(std::string(SR_APP_BINARY) + " " + args);
 }
 
 std::filesystem::path TempDir() {
@@ -66,9 +52,15 @@ TEST(AppOptionsTest, ParsesGoodArgumentsAndNamesBadOnes) {
         const char* mentions;
     };
     const Bad bad[] = {
-        {{"--frames", "0"}, "'0'"},           {{"--frames", "ten"}, "'ten'"}, {{"--frames"}, "--frames needs a value"},
-        {{"--size", "720"}, "'720'"},         {{"--size", "5x5"}, "'5x5'"},   {{"--screenshot", ""}, "--screenshot"},
+        {{"--frames", "0"}, "'0'"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--size", "720"}, "'720'"},
+        {{"--size", "5x5"}, "'5x5'"},
+        {{"--screenshot", ""}, "--screenshot"},
         {{"--fullscreen"}, "'--fullscreen'"},
+        {{"--view", ""}, "--view needs"},
+        {{"--view"}, "--view needs a value"},
     };
     for (const Bad& b : bad) {
         error.clear();
@@ -105,10 +97,41 @@ TEST(AppTest, HeadlessRunStopsCleanlyAndBadOptionsFail) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("'nope'"), std::string::npos) << r.output;
 
-    // A screenshot into a folder that does not exist is an error, not a silent success.
-    r = RunApp("--data-dir " + dir.string() + " --screenshot " + (dir / "missing" / "x.png").string());
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+    // A screenshot that cannot be written is an error saying why, found before any frame runs.
+    std::filesystem::create_directories(dir / "folder.png");
+    for (const auto& bad : {dir / "missing" / "x.png", dir / "folder.png"}) {
+        r = RunApp("--data-dir " + dir.string() + " --screenshot " + bad.string() + " --frames 100000");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("cannot write " + bad.string() + ": "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Renderer:"), std::string::npos) << "frames ran first:\n" << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
+    auto dir = TempDir();
+    const std::string data = "--data-dir " + dir.string() + " --headless --frames 1 ";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {data + "--data-dir", "--data-dir needs a value"},
+        {data + "--assets", "--assets needs a value"},
+        {data + "--set", "--set needs a value"},
+        {data + "--set ads_enabled", "--set ads_enabled: expects NAME=VALUE"},
+        {data + "--set ads_enabled=maybe", "\"ads_enabled\" must be true or false, not \"maybe\""},
+        {data + "--set platform=garbage", "\"platform\" must be one of desktop, android, iphone, ios"},
+        {data + "--set no_such_setting=1", "unknown setting \"no_such_setting\""},
+        {data + "--view ''", "--view needs the location of a prefab"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunApp(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << c.args << "\n" << r.output;
+    }
     std::filesystem::remove_all(dir);
 }
 

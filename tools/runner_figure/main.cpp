@@ -3,12 +3,14 @@
 //   <Name>Body.mesh          {"generator": "RunnerBody"}: the body mesh, generated when loaded
 //   <Name>Hair.mesh          {"generator": "RunnerHair"}
 //   <Name>Skin.mat, <Name>Underwear.mat, <Name>HairColour.mat
-// Usage: shape-runner-figure FOLDER [--name Runner] [--cell 0.02]
+// Usage: shape-runner-figure FOLDER [--name Runner] [--cell 0.02]. Exit status 0 on success (and for
+// --help), 1 when a file cannot be written, 2 on a bad command line (nothing is written then).
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/assets/json_fields.h"
@@ -42,44 +44,56 @@ std::shared_ptr<Material> MakeMaterial(const std::string& location, Color c) {
     return m;
 }
 
-int Usage() {
-    std::fputs("usage: shape-runner-figure FOLDER [--name NAME] [--cell SIZE]\n", stderr);
+constexpr const char* kUsage = "usage: shape-runner-figure FOLDER [--name NAME] [--cell SIZE]\n";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "shape-runner-figure: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        return Usage();
-    }
-    fs::path folder = argv[1];
+    std::optional<fs::path> folder;
     std::string name = "Runner";
     float cell = RunnerBodyOptions{}.cellSize;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--name" && i + 1 < argc) {
-            name = argv[++i];
-            if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
-                std::fprintf(stderr, "shape-runner-figure: --name wants a plain name, not '%s'\n", name.c_str());
-                return 2;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--name" || a == "--cell") {
+            if (i + 1 >= argc) {
+                return UsageError(a + " needs a value");
             }
-        } else if (a == "--cell" && i + 1 < argc) {
-            std::string v = argv[++i];
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), cell);
-            if (ec != std::errc() || p != v.data() + v.size() || !(cell >= 0.005f && cell <= 0.1f)) {
-                std::fprintf(stderr, "shape-runner-figure: --cell wants a size between 0.005 and 0.1, not '%s'\n",
-                             v.c_str());
-                return 2;
+            const std::string v = argv[++i];
+            if (a == "--name") {
+                if (v.empty() || v.find_first_of("/\\.") != std::string::npos) {
+                    return UsageError("--name wants a plain name, not '" + v + "'");
+                }
+                name = v;
+            } else {
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), cell);
+                if (ec != std::errc() || p != v.data() + v.size() || !(cell >= 0.005f && cell <= 0.1f)) {
+                    return UsageError("--cell wants a size between 0.005 and 0.1, not '" + v + "'");
+                }
             }
+        } else if (!a.empty() && a[0] == '-') {
+            return UsageError("unknown option " + a); // never taken for a folder name
+        } else if (folder || a.empty()) {
+            return UsageError(a.empty() ? "the folder name is empty" : "one folder only, not also '" + a + "'");
         } else {
-            return Usage();
+            folder = a;
         }
     }
+    if (!folder) {
+        return UsageError("no folder given");
+    }
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) {
-        std::fprintf(stderr, "shape-runner-figure: %s is not a folder\n", folder.string().c_str());
+    fs::create_directories(*folder, ec);
+    if (!fs::is_directory(*folder)) {
+        std::fprintf(stderr, "shape-runner-figure: %s is not a folder\n", folder->string().c_str());
         return 1;
     }
 
@@ -103,17 +117,17 @@ int main(int argc, char** argv) {
 
     char cellText[32];
     std::snprintf(cellText, sizeof(cellText), "%g", static_cast<double>(cell));
-    bool ok = WriteFile(folder / (name + ".prefab"), WritePrefabJson(*root)) &&
-              WriteFile(folder / (name + "Body.mesh"),
+    bool ok = WriteFile(*folder / (name + ".prefab"), WritePrefabJson(*root)) &&
+              WriteFile(*folder / (name + "Body.mesh"),
                         std::string("{\"generator\": \"RunnerBody\", \"cellSize\": ") + cellText + "}\n") &&
-              WriteFile(folder / (name + "Hair.mesh"),
+              WriteFile(*folder / (name + "Hair.mesh"),
                         std::string("{\"generator\": \"RunnerHair\", \"cellSize\": ") + cellText + "}\n") &&
-              WriteFile(folder / (name + "Skin.mat"), WriteFieldsJson(*skin)) &&
-              WriteFile(folder / (name + "Underwear.mat"), WriteFieldsJson(*underwear)) &&
-              WriteFile(folder / (name + "HairColour.mat"), WriteFieldsJson(*hairColour));
+              WriteFile(*folder / (name + "Skin.mat"), WriteFieldsJson(*skin)) &&
+              WriteFile(*folder / (name + "Underwear.mat"), WriteFieldsJson(*underwear)) &&
+              WriteFile(*folder / (name + "HairColour.mat"), WriteFieldsJson(*hairColour));
     if (!ok) {
         return 1;
     }
-    std::printf("wrote %s.prefab and its meshes and materials to %s\n", name.c_str(), folder.string().c_str());
+    std::printf("wrote %s.prefab and its meshes and materials to %s\n", name.c_str(), folder->string().c_str());
     return 0;
 }

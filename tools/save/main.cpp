@@ -98,13 +98,18 @@ int Run(const std::vector<std::string>& args) {
                              ? "wrong number of arguments for " + command
                              : "unknown command " + command);
     }
+    const bool keyGiven = key.has_value();
     if (!key) {
         key = engine::Settings::Get("save_key");
         if (!key || key->empty()) {
             throw UsageError("no key: pass --key K or set the setting save_key");
         }
     }
-    ValidateKeyString(*key);
+    try {
+        ValidateKeyString(*key);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string(keyGiven ? "--key: " : "setting save_key: ") + e.what());
+    }
 
     if (command == "dump") {
         std::cout << RecordToJson(Load(positional[1], *key));
@@ -139,6 +144,13 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> rest = engine::Application::Init(argc, argv);
         return Run(rest);
+    } catch (const engine::SettingsError& e) {
+        // The command line's --set, --data-dir and --assets, and the settings they lead to.
+        for (const std::string& problem : e.Problems()) {
+            std::cerr << "shape-save: " << problem << "\n";
+        }
+        std::cerr << kUsage;
+        return 2;
     } catch (const UsageError& e) {
         std::cerr << "shape-save: " << e.what() << "\n" << kUsage;
         return 2;

@@ -83,28 +83,29 @@ std::vector<std::uint8_t> BundleFile::Read(std::string_view path) const {
     return bytes;
 }
 
-bool BundleFile::Write(const std::string& path,
-                       const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
-    std::vector<std::uint8_t> head(kMagic, kMagic + sizeof(kMagic));
-    WriteLE<std::uint32_t>(head, static_cast<std::uint32_t>(files.size()));
-    std::uint64_t indexSize = head.size();
+std::vector<std::uint8_t>
+BundleFile::Encode(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
+    std::vector<std::uint8_t> out(kMagic, kMagic + sizeof(kMagic));
+    WriteLE<std::uint32_t>(out, static_cast<std::uint32_t>(files.size()));
+    std::uint64_t indexSize = out.size();
+    std::uint64_t total = 0;
     for (auto& f : files) {
         indexSize += 4 + f.first.size() + 16;
+        total += f.second.size();
     }
+    out.reserve(static_cast<std::size_t>(indexSize + total));
     std::uint64_t offset = indexSize;
     for (auto& f : files) {
-        WriteLE<std::uint32_t>(head, static_cast<std::uint32_t>(f.first.size()));
-        head.insert(head.end(), f.first.begin(), f.first.end());
-        WriteLE<std::uint64_t>(head, offset);
-        WriteLE<std::uint64_t>(head, f.second.size());
+        WriteLE<std::uint32_t>(out, static_cast<std::uint32_t>(f.first.size()));
+        out.insert(out.end(), f.first.begin(), f.first.end());
+        WriteLE<std::uint64_t>(out, offset);
+        WriteLE<std::uint64_t>(out, f.second.size());
         offset += f.second.size();
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
     for (auto& f : files) {
-        out.write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
+        out.insert(out.end(), f.second.begin(), f.second.end());
     }
-    return static_cast<bool>(out);
+    return out;
 }
 
 } // namespace engine::detail

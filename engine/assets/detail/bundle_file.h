@@ -29,9 +29,9 @@ public:
     std::vector<std::uint8_t> Read(std::string_view path) const;
     const std::string& Path() const { return path_; }
 
-    /// Writes a bundle of `files` (path, bytes) to `path`; false when it cannot be written.
-    static bool Write(const std::string& path,
-                      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files);
+    /// The bytes of a bundle file holding `files` (path, bytes).
+    static std::vector<std::uint8_t>
+    Encode(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files);
 
 private:
     std::string path_;

@@ -27,10 +27,11 @@ AdSimulationOptions Options(float latency, float fill, float watch = 3.0f, std::
     return o;
 }
 
-// A world of its own with a started SDK.
+// A world of its own with a started SDK, on a network that is reachable whatever the machine's is.
 struct SimWorld {
     explicit SimWorld(const AdSimulationOptions& options, std::string key = "k3y-for-tests")
         : sdk(world.GetOrAddSystem<AdMediation>()) {
+        Settings::Set("reachability", "lan");
         sdk.SetSimulation(options);
         sdk.SetSdkKey(std::move(key));
         sdk.InitializeSdk();
@@ -121,13 +122,15 @@ TEST(AdMediationTest, LoadsFinishAfterTheLatencyOfGameTime) {
     EXPECT_EQ(sim.sdk.Loads().size(), 1u);
 }
 
-// Fill outcomes of `count` loads one after another, as the load events report them.
-std::vector<bool> FillSequence(float fillRate, std::uint32_t seed, int count) {
+// Fill outcomes of `count` loads one after another, as the load events report them; the first
+// `offline` of them are requested while the network is unreachable.
+std::vector<bool> FillSequence(float fillRate, std::uint32_t seed, int count, int offline = 0) {
     SimWorld sim(Options(0.0f, fillRate, 1.0f, seed));
     std::vector<bool> out;
     sim.sdk.rewarded.OnAdLoadedEvent.Subscribe([&](const std::string&, const AdInfo&) { out.push_back(true); });
     sim.sdk.rewarded.OnAdLoadFailedEvent.Subscribe([&](const std::string&, const AdError&) { out.push_back(false); });
     for (int i = 0; i < count; ++i) {
+        Settings::Set("reachability", i < offline ? "none" : "lan");
         sim.sdk.LoadRewardedAd(kUnit);
         sim.Step();
         if (sim.sdk.IsRewardedAdReady(kUnit)) {
@@ -152,6 +155,67 @@ TEST(AdMediationTest, FillDecisionsFollowTheRateAndRepeatWithTheSeed) {
     EXPECT_LT(filled, kLoads * 0.6);
     EXPECT_EQ(FillSequence(0.0f, 42, 20), std::vector<bool>(20, false));
     EXPECT_EQ(FillSequence(1.0f, 42, 20), std::vector<bool>(20, true));
+    Settings::Clear();
+}
+
+TEST(AdMediationTest, LoadsFailWhileTheNetworkIsUnreachable) {
+    LogCapture log;
+    SimWorld sim(Options(0.5f, 1.0f));
+    std::vector<AdErrorCode> failures;
+    for (auto* ev : {&sim.sdk.banner.OnAdLoadFailedEvent, &sim.sdk.interstitial.OnAdLoadFailedEvent}) {
+        ev->Subscribe([&](const std::string&, const AdError& e) { failures.push_back(e.code); });
+    }
+    Settings::Set("reachability", "none");
+    sim.sdk.CreateBanner("banner", AdViewPosition::BottomCenter);
+    sim.sdk.LoadInterstitial(kUnit);
+    sim.StepSeconds(0.4f);
+    EXPECT_TRUE(failures.empty()) << "a failure comes after the latency, as a timed-out request";
+    sim.StepSeconds(0.2f);
+    EXPECT_EQ(failures, (std::vector<AdErrorCode>{AdErrorCode::NoNetwork, AdErrorCode::NoNetwork}));
+    EXPECT_FALSE(sim.sdk.IsInterstitialReady(kUnit));
+    Settings::Set("reachability", "lan"); // back online: the next load is filled
+    sim.sdk.LoadInterstitial(kUnit);
+    sim.StepSeconds(0.6f);
+    EXPECT_TRUE(sim.sdk.IsInterstitialReady(kUnit));
+    // No fill is drawn for a load that cannot reach the network: the later fills are as without it.
+    const auto online = FillSequence(0.5f, 42, 30);
+    const auto withOffline = FillSequence(0.5f, 42, 33, 3);
+    EXPECT_EQ(std::vector<bool>(withOffline.begin(), withOffline.begin() + 3), std::vector<bool>(3, false));
+    EXPECT_EQ(std::vector<bool>(withOffline.begin() + 3, withOffline.end()), online);
+    Settings::Clear();
+}
+
+TEST(AdMediationTest, LoadedAdsFailToDisplayAtTheDisplayFailureRate) {
+    LogCapture log;
+    for (float rate : {0.0f, 0.5f, 1.0f}) {
+        AdSimulationOptions o = Options(0.0f, 1.0f, 0.0f);
+        o.displayFailureRate = rate;
+        SimWorld sim(o);
+        FullscreenRecorder rec(sim.sdk);
+        int failed = 0;
+        constexpr int kShows = 100;
+        for (int i = 0; i < kShows; ++i) {
+            sim.sdk.LoadInterstitial(kUnit);
+            sim.Step();
+            ASSERT_TRUE(sim.sdk.IsInterstitialReady(kUnit));
+            rec.errors.clear();
+            sim.sdk.ShowInterstitial(kUnit);
+            EXPECT_FALSE(sim.sdk.IsInterstitialReady(kUnit)) << "a show uses the loaded ad, displayed or not";
+            sim.Step(2);
+            if (!rec.errors.empty()) {
+                EXPECT_EQ(rec.errors, std::vector<AdErrorCode>{AdErrorCode::DisplayFailed});
+                EXPECT_FALSE(sim.sdk.Overlay().visible);
+                ++failed;
+            }
+        }
+        SCOPED_TRACE(rate);
+        if (rate == 0.0f || rate == 1.0f) {
+            EXPECT_EQ(failed, static_cast<int>(rate) * kShows);
+        } else {
+            EXPECT_GT(failed, kShows * 0.35);
+            EXPECT_LT(failed, kShows * 0.65);
+        }
+    }
 }
 
 TEST(AdMediationTest, HeadlessFullScreenAdsCloseByThemselves) {
@@ -310,41 +374,22 @@ TEST(AdMediationTest, BannerAndMRecViewsLoadShowAndHide) {
     EXPECT_FALSE(sim.sdk.HandleTap(Vec2(Screen::Width() * 0.5f, 1.0f)));
 }
 
-TEST(AdSimulationOptionsTest, SettingsAreReadAndBadValuesReported) {
-    struct Case {
-        const char* name;
-        const char* value;
-        bool reported;
-    };
-    const std::vector<Case> cases = {
-        {"ads_sim_fill_rate", "0.25", false},   {"ads_sim_fill_rate", "1.5", true},
-        {"ads_sim_latency", "soon", true},      {"ads_sim_latency", "-1", true},
-        {"ads_sim_seed", "12", false},          {"ads_sim_seed", "-3", true},
-        {"ads_sim_close_early", "maybe", true}, {"ads_sim_watch_seconds", "7", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        Settings::Clear();
-        Settings::Set(c.name, c.value);
-        LogCapture log;
-        const AdSimulationOptions o = AdSimulationOptions::FromSettings();
-        EXPECT_EQ(log.Contains(c.name), c.reported) << log.Text();
-        const AdSimulationOptions d;
-        if (c.reported) {
-            EXPECT_EQ(o.fillRate, d.fillRate);
-            EXPECT_EQ(o.latencySeconds, d.latencySeconds);
-            EXPECT_EQ(o.seed, d.seed);
-            EXPECT_EQ(o.closeEarly, d.closeEarly);
-        }
-    }
+TEST(AdSimulationOptionsTest, SettingsAreRead) {
     Settings::Clear();
+    const AdSimulationOptions d = AdSimulationOptions::FromSettings();
+    EXPECT_FLOAT_EQ(d.fillRate, 1.0f);
+    EXPECT_FLOAT_EQ(d.displayFailureRate, 0.0f);
     Settings::Set("ads_sim_fill_rate", "0.25");
     Settings::Set("ads_sim_seed", "12");
     Settings::Set("ads_sim_close_early", "true");
+    Settings::Set("ads_sim_display_failure_rate", "0.5");
+    Settings::Set("ads_sim_latency", "2");
     const AdSimulationOptions o = AdSimulationOptions::FromSettings();
     EXPECT_FLOAT_EQ(o.fillRate, 0.25f);
     EXPECT_EQ(o.seed, 12u);
     EXPECT_TRUE(o.closeEarly);
+    EXPECT_FLOAT_EQ(o.displayFailureRate, 0.5f);
+    EXPECT_FLOAT_EQ(o.latencySeconds, 2.0f);
     Settings::Clear();
 }
 

@@ -116,7 +116,7 @@ TEST_F(AttributionTest, NothingIsTrackedBeforeAStartWithAToken) {
 // The shipped settings: secrets marked, every ad and attribution setting present with its shape.
 TEST(ShippedSettingsTest, AdAndAttributionSettingsArePresentAndSecretsMarked) {
     Settings::Clear();
-    ASSERT_TRUE(Settings::LoadFile(std::string(SR_ASSETS_DIR) + "/settings.json"));
+    ASSERT_EQ(Settings::LoadFile(std::string(SR_ASSETS_DIR) + "/settings.json"), std::vector<std::string>{});
     const std::regex hexUnit("[0-9a-f]{16}");
     for (const char* unit : {"ads_banner_unit", "ads_mrec_unit", "ads_interstitial_unit", "ads_rewarded_unit"}) {
         EXPECT_TRUE(std::regex_match(Settings::GetString(unit), hexUnit)) << unit;
@@ -127,9 +127,6 @@ TEST(ShippedSettingsTest, AdAndAttributionSettingsArePresentAndSecretsMarked) {
     EXPECT_TRUE(Settings::IsSecret("attribution_app_token"));
     EXPECT_EQ(Settings::GetString("attribution_environment"), "sandbox");
     EXPECT_TRUE(Settings::Get("ads_enabled").has_value());
-    LogCapture log;
-    AdSimulationOptions::FromSettings();
-    EXPECT_TRUE(log.Lines().empty()) << log.Text();
     const std::string described = Settings::Describe();
     EXPECT_EQ(described.find(Settings::GetString("ads_sdk_key")), std::string::npos);
     EXPECT_EQ(described.find(Settings::GetString("attribution_app_token")), std::string::npos);

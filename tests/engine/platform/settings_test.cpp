@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/setting_table.h"
 #include "engine/platform/settings.h"
 
 using namespace engine;
@@ -18,58 +20,160 @@ protected:
     void SetUp() override {
         Settings::Clear();
         dir = std::filesystem::path(SR_TEST_TMP_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         Settings::Clear();
-        unsetenv("SHAPE_RUNNER_AD_UNIT");
+        for (const char* env : {"SHAPE_RUNNER_ADS_BANNER_UNIT", "SHAPE_RUNNER_ADS_MREC_UNIT",
+                                "SHAPE_RUNNER_ADS_ENABLED", "SHAPE_RUNNER_ADS_SIM_SEED"}) {
+            unsetenv(env);
+        }
+        Application::SetAssetsPath("");
+        Application::SetPersistentDataPath("");
     }
     std::string Write(const std::string& text) {
         auto p = dir / "settings.json";
         std::ofstream(p) << text;
         return p.string();
     }
+    // Every problem mentions all of `words`.
+    static void ExpectNamed(const std::vector<std::string>& problems, std::initializer_list<std::string> words,
+                            const std::string& what) {
+        ASSERT_FALSE(problems.empty()) << what << ": accepted";
+        for (const std::string& w : words) {
+            bool found = false;
+            for (const std::string& p : problems) {
+                found = found || p.find(w) != std::string::npos;
+            }
+            EXPECT_TRUE(found) << what << ": no problem names '" << w << "'; got:\n"
+                               << ::testing::PrintToString(problems);
+        }
+    }
     std::filesystem::path dir;
     LogCapture log;
 };
 
-TEST_F(SettingsTest, FileThenEnvironmentThenCommandLine) {
-    ASSERT_TRUE(Settings::LoadFile(Write(R"({"ad_unit": "file", "latency": {"value": 1.5}, "ads_enabled": true,
-        "save_key": {"value": "0123456789abcdef", "secret": true}})")));
-    EXPECT_EQ(Settings::GetString("ad_unit"), "file");
-    EXPECT_FLOAT_EQ(Settings::GetFloat("latency", 0), 1.5f);
+TEST_F(SettingsTest, DefaultsThenFileThenEnvironmentThenCommandLine) {
+    EXPECT_EQ(Settings::GetString("attribution_environment"), "sandbox") << "the declared default";
     EXPECT_TRUE(Settings::GetBool("ads_enabled", false));
-    setenv("SHAPE_RUNNER_AD_UNIT", "env", 1);
-    Settings::ApplyEnvironment();
-    EXPECT_EQ(Settings::GetString("ad_unit"), "env");
-    Settings::ApplyArguments({"--set", "ad_unit=cli", "--set=latency=3"});
-    EXPECT_EQ(Settings::GetString("ad_unit"), "cli");
-    EXPECT_EQ(Settings::GetInt("latency", 0), 3);
-    EXPECT_EQ(Settings::GetInt("missing", 7), 7);
+    ASSERT_EQ(Settings::LoadFile(Write(R"({"ads_banner_unit": "file", "ads_sim_latency": 1.5, "ads_enabled": false,
+        "ads_sim_seed": 4000000000})")),
+              std::vector<std::string>{});
+    EXPECT_EQ(Settings::GetString("ads_banner_unit"), "file");
+    EXPECT_FLOAT_EQ(Settings::GetFloat("ads_sim_latency", 0), 1.5f);
+    EXPECT_FALSE(Settings::GetBool("ads_enabled", true));
+    EXPECT_EQ(Settings::GetInt("ads_sim_seed", 0), 4000000000);
+    setenv("SHAPE_RUNNER_ADS_BANNER_UNIT", "env", 1);
+    setenv("SHAPE_RUNNER_ADS_MREC_UNIT", "env-only", 1); // a setting the file does not give
+    EXPECT_EQ(Settings::ApplyEnvironment(), std::vector<std::string>{});
+    EXPECT_EQ(Settings::GetString("ads_banner_unit"), "env");
+    EXPECT_EQ(Settings::GetString("ads_mrec_unit"), "env-only");
+    EXPECT_EQ(Settings::ApplyArguments({"--set", "ads_banner_unit=cli", "--set=ads_sim_latency=3", "--other"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(Settings::GetString("ads_banner_unit"), "cli");
+    EXPECT_FLOAT_EQ(Settings::GetFloat("ads_sim_latency", 0), 3.0f);
+    EXPECT_TRUE(Settings::Set("ads_enabled", "ON"));
+    EXPECT_EQ(Settings::GetString("ads_enabled"), "true");
+}
+
+TEST_F(SettingsTest, ABadFileIsReportedWholeNamingFileAndSettingAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::initializer_list<std::string> named;
+    };
+    const std::string deep = R"({"ads_banner_unit": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const Case cases[] = {
+        {"a non-boolean secret flag",
+         R"({"save_key": {"value": "0123456789abcdef", "secret": "yes"}})",
+         {"\"save_key\"", "must be a string, not an object"}},
+        {"an unknown name", R"({"ads_banner_unit": "b", "ads_unit": "x"})", {"unknown setting \"ads_unit\""}},
+        {"a string for a switch", R"({"ads_enabled": "maybe"})", {"\"ads_enabled\"", "true or false"}},
+        {"a word not among the choices",
+         R"({"platform": "garbage"})",
+         {"\"platform\"", "desktop, android, iphone, ios", "garbage"}},
+        {"a number out of bounds", R"({"ads_sim_fill_rate": 1.5})", {"\"ads_sim_fill_rate\"", "from 0 to 1"}},
+        {"a fraction for a whole number", R"({"ads_sim_seed": 1.5})", {"\"ads_sim_seed\"", "a whole number"}},
+        {"null", R"({"ads_mrec_unit": null})", {"\"ads_mrec_unit\"", "not null"}},
+        {"a name given twice", R"({"ads_banner_unit": "a", "ads_banner_unit": "b"})", {"given twice"}},
+        {"two bad settings", R"({"ads_enabled": 3, "platform": "x"})", {"\"ads_enabled\"", "\"platform\""}},
+        {"a list at the top", R"(["ads_enabled"])", {"top level"}},
+        {"not JSON", "{ not json", {"not valid JSON"}},
+        {"deep nesting", deep, {"\"ads_banner_unit\"", "nested more than"}},
+    };
+    for (const Case& c : cases) {
+        Settings::Set("ads_banner_unit", "kept");
+        const std::string path = Write(c.text);
+        const std::vector<std::string> problems = Settings::LoadFile(path);
+        ExpectNamed(problems, c.named, c.what);
+        for (const std::string& p : problems) {
+            EXPECT_EQ(p.rfind(path + ": ", 0), 0u) << c.what << ": " << p;
+        }
+        EXPECT_EQ(Settings::GetString("ads_banner_unit"), "kept") << c.what << ": part of a bad file was applied";
+    }
+    // Something other than a file in its place.
+    std::filesystem::remove(dir / "settings.json");
+    std::filesystem::create_directory(dir / "settings.json");
+    ExpectNamed(Settings::LoadFile((dir / "settings.json").string()), {"settings.json", "not a regular file"},
+                "a folder");
+    EXPECT_EQ(Settings::LoadFile((dir / "missing.json").string()), std::vector<std::string>{}) << "no file is fine";
+}
+
+TEST_F(SettingsTest, OverridesNameWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::initializer_list<std::string> named;
+    };
+    const Case cases[] = {
+        {{"--set", "ads_enabled=maybe"}, {"--set ads_enabled", "true or false", "maybe"}},
+        {{"--set=platform=garbage"}, {"--set platform", "one of desktop, android, iphone, ios"}},
+        {{"--set", "no_such_setting=1"}, {"unknown setting \"no_such_setting\""}},
+        {{"--set", "ads_enabled"}, {"--set ads_enabled", "NAME=VALUE"}},
+        {{"--set", "=true"}, {"NAME=VALUE"}},
+        {{"--set"}, {"--set needs a value"}},
+        {{"--set", "ads_sim_watch_seconds=-1"}, {"ads_sim_watch_seconds", "from 0 to 3600"}},
+    };
+    for (const Case& c : cases) {
+        ExpectNamed(Settings::ApplyArguments(c.args), c.named, ::testing::PrintToString(c.args));
+    }
+    EXPECT_TRUE(Settings::GetBool("ads_enabled", false)) << "a bad value changes nothing";
+    setenv("SHAPE_RUNNER_ADS_ENABLED", "maybe", 1);
+    setenv("SHAPE_RUNNER_ADS_SIM_SEED", "7", 1);
+    ExpectNamed(Settings::ApplyEnvironment(), {"environment variable SHAPE_RUNNER_ADS_ENABLED", "maybe"}, "env");
+    EXPECT_EQ(Settings::GetInt("ads_sim_seed", 0), 7) << "the good variables are applied";
+    // In code: refused and logged, naming the setting.
+    EXPECT_FALSE(Settings::Set("reachability", "wifi"));
+    EXPECT_FALSE(Settings::Set("no_such_setting", "1"));
+    EXPECT_TRUE(log.Contains("\"reachability\"") && log.Contains("\"no_such_setting\"")) << log.Text();
+    EXPECT_FALSE(Settings::Get("no_such_setting").has_value());
 }
 
 TEST_F(SettingsTest, SecretsAreNeverShown) {
-    ASSERT_TRUE(Settings::LoadFile(Write(R"({"save_key": {"value": "0123456789abcdef", "secret": true}})")));
+    ASSERT_EQ(Settings::LoadFile(Write(R"({"save_key": "0123456789abcdef"})")), std::vector<std::string>{});
     EXPECT_EQ(Settings::GetString("save_key"), "0123456789abcdef");
+    EXPECT_TRUE(Settings::IsSecret("save_key"));
+    EXPECT_FALSE(Settings::IsSecret("platform"));
     std::string described = Settings::Describe();
     EXPECT_EQ(described.find("0123456789abcdef"), std::string::npos);
     EXPECT_NE(described.find("save_key = ***"), std::string::npos);
+    EXPECT_NE(described.find("platform = desktop"), std::string::npos);
 }
 
-TEST_F(SettingsTest, MalformedFileIsReportedWithItsPathAndKeepsValues) {
-    Settings::Set("ad_unit", "kept");
-    std::string path = Write("{ not json");
-    EXPECT_FALSE(Settings::LoadFile(path));
-    EXPECT_EQ(Settings::GetString("ad_unit"), "kept");
-    EXPECT_TRUE(log.Contains(path));
-    Settings::ApplyArguments({"--set", "novalue"});
-    EXPECT_TRUE(log.Contains("--set expects NAME=VALUE"));
+TEST_F(SettingsTest, EveryDeclarationIsUniqueAndItsDefaultIsAValueOfItsType) {
+    std::set<std::string_view> names;
+    for (const SettingDeclaration& d : SettingDeclarations()) {
+        EXPECT_TRUE(names.insert(d.name).second) << d.name << " is declared twice";
+        EXPECT_FALSE(d.description.empty()) << d.name;
+        EXPECT_TRUE(Settings::Set(d.name, std::string(d.defaultValue))) << d.name << ": " << log.Text();
+        EXPECT_EQ(FindSettingDeclaration(d.name), &d);
+    }
 }
 
 TEST_F(SettingsTest, ApplicationReadsItsCommandLineAndEmulatesThePhone) {
     std::ofstream(dir / "settings.json") << R"({"platform": "desktop", "reachability": "none"})";
-    auto rest = Application::Init({"--assets", dir.string(), "--data-dir", (dir / "data").string(), "--headless",
-                                   "--set", "platform=android"});
+    auto rest = Application::Init(
+        {"--assets", dir.string(), "--data-dir", (dir / "data").string(), "--headless", "--set", "platform=android"});
     EXPECT_EQ(rest, std::vector<std::string>{"--headless"});
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "data").string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
@@ -77,8 +181,32 @@ TEST_F(SettingsTest, ApplicationReadsItsCommandLineAndEmulatesThePhone) {
     EXPECT_EQ(Application::InternetReachability(), NetworkReachability::NotReachable);
     Settings::Set("reachability", "carrier");
     EXPECT_EQ(Application::InternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
-    Application::SetAssetsPath("");
-    Application::SetPersistentDataPath("");
+}
+
+TEST_F(SettingsTest, ApplicationStopsOnEveryBadArgumentAndSetting) {
+    std::ofstream(dir / "settings.json") << R"({"ads_enabled": "maybe"})";
+    const std::string assets = "--assets=" + dir.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::initializer_list<std::string> named;
+    };
+    const Case cases[] = {
+        {{"--data-dir"}, {"--data-dir needs a value"}},
+        {{"--assets"}, {"--assets needs a value"}},
+        {{"--data-dir="}, {"--data-dir needs a value"}},
+        {{"--headless", "--set"}, {"--set needs a value"}},
+        {{assets, "--set", "ads_sim_seed=x", "--set", "platform=garbage"},
+         {"settings.json: setting \"ads_enabled\"", "--set ads_sim_seed", "--set platform"}},
+    };
+    for (const Case& c : cases) {
+        try {
+            Application::Init(c.args);
+            ADD_FAILURE() << ::testing::PrintToString(c.args) << ": accepted";
+        } catch (const SettingsError& e) {
+            ExpectNamed(e.Problems(), c.named, ::testing::PrintToString(c.args));
+        }
+        Application::SetAssetsPath("");
+    }
 }
 
 TEST(HapticsTest, PatternsAreRecordedInOrder) {
@@ -87,7 +215,7 @@ TEST(HapticsTest, PatternsAreRecordedInOrder) {
     Handheld::Vibrate();
     Haptics::Play(HapticPattern::MediumImpact);
     EXPECT_EQ(Haptics::Played(), (std::vector<HapticPattern>{HapticPattern::LightImpact, HapticPattern::Vibrate,
-                                                              HapticPattern::MediumImpact}));
+                                                             HapticPattern::MediumImpact}));
 }
 
 } // namespace

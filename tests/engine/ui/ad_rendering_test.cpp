@@ -1,4 +1,5 @@
 #include "engine/platform/ad_mediation.h"
+#include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ad_rendering.h"
@@ -27,6 +28,7 @@ TEST_F(AdRenderingTest, FullScreenAdIsDrawnOnTopAndTakesTheTaps) {
     int clicks = 0;
     b->AddComponent<Button>()->onClick.Subscribe([&] { ++clicks; });
 
+    Settings::Set("reachability", "lan"); // loads need the network; the test must not depend on the machine's
     AdMediation& ads = world.GetOrAddSystem<AdMediation>();
     AdSimulationOptions o;
     o.latencySeconds = 0.1f;

@@ -1,5 +1,7 @@
+#include "engine/core/game_object.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/settings.h"
+#include "engine/ui/button.h"
 #include "framework/utils/engine_util.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -30,6 +32,33 @@ TEST_F(EngineUtilScreenTest, PointerOverUiUsesTheMouseOnDesktopAndTheFirstTouchO
     ScriptInput().TouchDown(3, {310, 290});
     Step();
     EXPECT_TRUE(EngineUtil::IsPointerOverUIElement());
+}
+
+TEST_F(EngineUtilScreenTest, ATouchThatEndsOverAButtonCountsInItsLastFrameOnly) {
+    GameObject* b = Element("button", {300, 300}, {200, 200});
+    int clicks = 0;
+    std::vector<bool> overAtClick;
+    b->AddComponent<Button>()->onClick.Subscribe([&] {
+        ++clicks;
+        overAtClick.push_back(EngineUtil::IsPointerOverUIElement());
+    });
+    Settings::Set("platform", "android");
+    ScriptInput().TouchDown(1, {300, 300});
+    Step();
+    EXPECT_TRUE(EngineUtil::IsPointerOverUIElement());
+    ScriptInput().TouchUp(1);
+    Step();
+    // The frame of the release: the ended touch is still the first touch, over the button, and
+    // the button took the click.
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(overAtClick, std::vector<bool>{true});
+    EXPECT_TRUE(EngineUtil::IsPointerOverUIElement());
+    // The next frame no finger is down: nothing is over the interface, wherever the touch ended.
+    Step();
+    EXPECT_FALSE(EngineUtil::IsPointerOverUIElement());
+    Step();
+    EXPECT_FALSE(EngineUtil::IsPointerOverUIElement());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EngineUtilScreenTest, CanvasAreaKeepsAnElementOnScreenAndClampHoldsItThere) {

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "engine/core/log.h"
 #include "framework/utils/io_util.h"
 #include "tests/framework/utils/test_support.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace TorvaneFramework::Runtime::Utils;
 namespace fs = std::filesystem;
@@ -101,6 +100,7 @@ TEST(IOUtil, DamagedFilesAreErrorsNamingTheFile) {
                           {"cut inside the last block", Bytes(bytes.begin(), bytes.end() - 7)},
                           {"last block dropped", Bytes(bytes.begin(), bytes.end() - 16)},
                           {"a flipped bit", flipped},
+                          {"longer than any object file", Bytes(IOUtil::kMaxObjectFileBytes + 16, 0)},
                           {"a block appended", [&] {
                                Bytes b = bytes;
                                b.insert(b.end(), bytes.end() - 32, bytes.end() - 16);
@@ -160,29 +160,25 @@ TEST(IOUtil, FailedSaveLeavesTheOldFileReadable) {
 
     // Let the file system refuse to grow any file past 64 bytes: the write of the new content fails
     // part-way, as on a full disk.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool threw = false;
-    try {
-        IOUtil::SerializeObjectToFile(file, MakeChest(400, 512), kKey);
-    } catch (const std::system_error& e) {
-        threw = std::string(e.what()).find("chest.dat.tmp") != std::string::npos;
+    {
+        testing_support::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        try {
+            IOUtil::SerializeObjectToFile(file, MakeChest(400, 512), kKey);
+        } catch (const std::system_error& e) {
+            threw = std::string(e.what()).find("chest.dat.tmp") != std::string::npos;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
     EXPECT_TRUE(threw) << "the failed write was not reported";
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+        << "a temporary file was left behind";
     std::optional<Chest> back = IOUtil::DeserializeObjectFromFile<Chest>(file, kKey);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, old);
 }
 
-TEST(IOUtil, LeftoverTemporaryFileIsIgnoredAndReplaced) {
+TEST(IOUtil, LeftoverTemporaryFileIsIgnored) {
     engine::LogCapture quiet;
     sr_test::TempDir dir;
     const std::string file = dir.File("chest.dat");
@@ -191,7 +187,6 @@ TEST(IOUtil, LeftoverTemporaryFileIsIgnoredAndReplaced) {
     EXPECT_EQ(IOUtil::DeserializeObjectFromFile<Chest>(file, kKey), MakeChest(2, 4));
     IOUtil::SerializeObjectToFile(file, MakeChest(3, 4), kKey);
     EXPECT_EQ(IOUtil::DeserializeObjectFromFile<Chest>(file, kKey), MakeChest(3, 4));
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
     EXPECT_THROW(IOUtil::SerializeObjectToFile(dir.File("no/such/folder/chest.dat"), MakeChest(1, 4), kKey),
                  std::system_error);
 }

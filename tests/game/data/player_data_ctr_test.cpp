@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <tuple>
 #include <vector>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -15,6 +15,7 @@
 #include "framework/utils/io_util.h"
 #include "game/data/player_data_ctr.h"
 #include "tests/framework/utils/test_support.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace TorvaneFramework::Runtime::Utils;
 namespace fs = std::filesystem;
@@ -207,33 +208,38 @@ TEST_F(PlayerDataCtrTest, SkinAndPassEventsAndWhatTheySave) {
     EXPECT_TRUE((*PlayerDataCtr::PlayerData()->ChallengeLevels)[0].IsPass);
 }
 
-TEST_F(PlayerDataCtrTest, SaveInterruptedBeforeTheRenameKeepsTheOldFile) {
-    PlayerDataCtr& ctr = Start({{1001}}, {});
+TEST_F(PlayerDataCtrTest, FailingSavesAreLoggedAndTheGameRunsOnUntilASaveSucceeds) {
+    PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 1}});
     ctr.Save();
     const Bytes before = sr_test::ReadBytes(File());
     for (int id = 1; id <= 300; ++id) {
         PlayerDataCtr::PlayerData()->Skins->Add(SkinData{id, true});
     }
-    // Writes past 64 bytes fail, as on a full disk: the new content never reaches the rename.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool threw = false;
-    try {
-        ctr.Save();
-    } catch (const std::system_error&) {
-        threw = true;
+    std::vector<int> unlocked;
+    ctr.onUnlockedChallengeLevel.Subscribe([&](int id) { unlocked.push_back(id); });
+    log.Clear();
+    {
+        // Writes past 64 bytes fail, as on a full disk: no new content reaches the rename.
+        testing_support::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(ctr.Save());
+        ASSERT_NO_THROW(ctr.UpdateLevel()); // two saves: the unlock's and its own
+        ASSERT_NO_THROW(ctr.UnlockSkin(1002));
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(PlayerDataCtr::PlayerData()->Skins->Count(), 301) << "the record in memory keeps the change";
-    EXPECT_EQ(sr_test::ReadBytes(File()), before);
-    Start({}, {}); // the next start reads the old record
-    EXPECT_EQ(Ids(*PlayerDataCtr::PlayerData()), std::vector<std::int32_t>{10011});
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 4) << log.Text();
+    EXPECT_TRUE(log.Contains("cannot save the progress to " + File()));
+    EXPECT_EQ(unlocked, std::vector<int>{2001}) << "the game's events go on";
+    EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 1) << "the record in memory keeps the changes";
+    EXPECT_EQ(sr_test::ReadBytes(File()), before) << "the file on disk is the last good one";
+
+    // The next save writes everything the failed ones could not.
+    log.Clear();
+    EXPECT_TRUE(ctr.Save());
+    EXPECT_TRUE(log.Contains("saved to " + File() + " again"));
+    EXPECT_EQ(OnDisk(), *PlayerDataCtr::PlayerData());
+    EXPECT_EQ(OnDisk().Skins->Count(), 302);
+    EXPECT_TRUE(ctr.Save());
+    EXPECT_FALSE(log.Contains("cannot save"));
 }
 
 TEST_F(PlayerDataCtrTest, UnreadableFileIsKeptAsideAndTheGameRunsOn) {
@@ -265,21 +271,73 @@ TEST_F(PlayerDataCtrTest, UnreadableFileIsKeptAsideAndTheGameRunsOn) {
              return out;
          }()},
     };
+    sr_test::WriteBytes(File() + ".corrupt", {1, 2, 3}); // an older program's name: left alone
+    int n = 0;
     for (const auto& [what, bytes] : cases) {
         sr_test::WriteBytes(File(), bytes);
-        sr_test::WriteBytes(File() + ".corrupt", {1, 2, 3}); // from an earlier start: replaced
         log.Clear();
         PlayerDataCtr& ctr = Start({{1001}, {1002}}, {});
+        const std::string aside = File() + ".corrupt." + std::to_string(++n);
         EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1) << what << "\n" << log.Text();
-        EXPECT_TRUE(log.Contains(File() + ".corrupt")) << what;
+        EXPECT_TRUE(log.Contains("kept as " + aside + ";")) << what << "\n" << log.Text();
         EXPECT_FALSE(log.Contains(kKey)) << what << ": the key was logged";
-        EXPECT_EQ(sr_test::ReadBytes(File() + ".corrupt"), bytes) << what;
+        EXPECT_EQ(sr_test::ReadBytes(aside), bytes) << what;
+        EXPECT_EQ(sr_test::ReadBytes(File() + ".corrupt"), (Bytes{1, 2, 3})) << what;
         EXPECT_FALSE(fs::exists(File())) << what;
         EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 0) << what;
         EXPECT_EQ(Ids(*PlayerDataCtr::PlayerData()), (std::vector<std::int32_t>{10011, 10020})) << what;
         ctr.Save();
         EXPECT_EQ(OnDisk(), *PlayerDataCtr::PlayerData()) << what;
     }
+}
+
+TEST_F(PlayerDataCtrTest, ChangingTheKeyAndBackLosesNoProgress) {
+    Start({{1001}}, {});
+    PlayerDataCtr::PlayerData()->LevelIndex = 7;
+    PlayerDataCtr::Instance().Save();
+    const Bytes progress = sr_test::ReadBytes(File());
+    // Another key, then the first one again: each start keeps the file it cannot read.
+    for (const char* key : {"Another-Key-0001", kKey, "Another-Key-0001", kKey}) {
+        engine::Settings::Set("save_key", key);
+        Start({{1001}}, {});
+        EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 0) << key;
+        PlayerDataCtr::Instance().Save();
+    }
+    EXPECT_EQ(sr_test::ReadBytes(File() + ".corrupt.1"), progress);
+    // The fresh records of one key are alike and kept once: three files in all, nothing replaced.
+    EXPECT_TRUE(fs::exists(File() + ".corrupt.2"));
+    EXPECT_TRUE(fs::exists(File() + ".corrupt.3"));
+    EXPECT_FALSE(fs::exists(File() + ".corrupt.4"));
+    fs::rename(File() + ".corrupt.1", File()); // the player restores it
+    Start({{1001}}, {});
+    EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 7);
+}
+
+TEST_F(PlayerDataCtrTest, OnlyARegularFileOfBoundedSizeIsReadInPlaceOfTheProgressFile) {
+    // Not a file at all: the start-up stops with an error naming it, and leaves it alone.
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    PlayerDataCtr::ResetInstanceForTests();
+    PlayerDataCtr::Instance().Init();
+    try {
+        PlayerDataCtr::Instance().Load();
+        ADD_FAILURE() << "a FIFO was read as the progress file";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find(File()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_fifo(File()));
+    fs::remove(File());
+
+    // A file far longer than any progress record (a few megabytes of zeros): kept aside, not read.
+    {
+        std::ofstream big(File(), std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(IOUtil::kMaxObjectFileBytes) * 4);
+        big.put(0);
+    }
+    log.Clear();
+    Start({{1001}}, {});
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(fs::exists(File() + ".corrupt.1"));
+    EXPECT_EQ(PlayerDataCtr::PlayerData()->SkinID, 1001);
 }
 
 TEST_F(PlayerDataCtrTest, FileWithANullListStartsWithAnEmptyOne) {

@@ -198,12 +198,52 @@ TEST_F(AssetHelperTest, AwaitedLoadsAndTheirCancellation) {
     EXPECT_EQ(world.GetScene().RootObjects().size(), 5u); // the gate and two copies of the scene
 }
 
+TEST_F(AssetHelperTest, CancelledSubAssetLoadsAnswerNothingAndReleaseTheirHandles) {
+    CancellationTokenSource before;
+    before.Cancel();
+    CancellationTokenSource during;
+    std::shared_ptr<Sprite> early = Sprite::Create(nullptr, Rect{}, Vec2{});
+    std::shared_ptr<Sprite> late = Sprite::Create(nullptr, Rect{}, Vec2{});
+    std::vector<std::shared_ptr<Sprite>> allEarly{early};
+    std::vector<std::shared_ptr<Sprite>> allLate{late};
+    bool d[4] = {};
+    Keep(AssetHelper::LoadSubAssetAsync<Sprite>("IconAtlas", "blue", before.Token()), &early, &d[0]).Forget();
+    Keep(AssetHelper::LoadAllSubAssetAsync<Sprite>("IconAtlas", before.Token()), &allEarly, &d[1]).Forget();
+    EXPECT_TRUE(d[0] && d[1]) << "a token cancelled before the call ends it without a wait";
+    Keep(AssetHelper::LoadSubAssetAsync<Sprite>("IconAtlas", "blue", during.Token()), &late, &d[2]).Forget();
+    Keep(AssetHelper::LoadAllSubAssetAsync<Sprite>("IconAtlas", during.Token()), &allLate, &d[3]).Forget();
+    EXPECT_FALSE(d[2] || d[3]);
+    during.Cancel(); // while the loads wait
+    Step(2);
+    ASSERT_TRUE(d[2] && d[3]);
+    EXPECT_EQ(early, nullptr);
+    EXPECT_EQ(late, nullptr);
+    EXPECT_TRUE(allEarly.empty());
+    EXPECT_TRUE(allLate.empty());
+    EXPECT_EQ(package->GetRefCount("IconAtlas"), 0) << "a cancelled wait kept its handle";
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
+}
+
 TEST(AssetHelperWithoutPackage, AnswersNullAndSaysWhy) {
     AssetPackages::Destroy();
     LogCapture log;
     EXPECT_EQ(AssetHelper::LoadAsset<GameObject>("Coin", true), nullptr);
     EXPECT_EQ(AssetHelper::LoadAssetGetOperation<GameObject>("Coin"), nullptr);
     EXPECT_EQ(log.Count("AssetHelper: no default package"), 2);
+}
+
+TEST(AssetHelperWithoutPackage, ADefaultPackageNotYetInitialisedReportsItAndAnswersNull) {
+    UseTestAssets();
+    AssetPackages::Initialize();
+    AssetPackages::SetDefaultPackage(AssetPackages::CreatePackage("TestPackage")); // not initialised
+    LogCapture log;
+    EXPECT_EQ(AssetHelper::LoadAsset<GameObject>("Coin", true), nullptr);
+    EXPECT_EQ(AssetHelper::LoadAsset<TestTable>("TableA", false), nullptr);
+    EXPECT_EQ(log.Count("TestPackage: not initialised; cannot load \"Coin\""), 1) << log.Text();
+    EXPECT_EQ(log.Count("TestPackage: not initialised; cannot load \"TableA\""), 1) << log.Text();
+    EXPECT_FALSE(AssetHelper::GetAssetInfo("Coin").has_value());
+    EXPECT_EQ(log.Count("AssetHelper: no default package"), 0);
+    AssetPackages::Destroy();
 }
 
 } // namespace

@@ -114,4 +114,52 @@ TEST_F(AdsSDKTest, AWatchedRewardedAdReportsStartFinishedHideAndTheReload) {
     EXPECT_TRUE(Sdk().IsRewardedAdReady(kRewardedUnit));
 }
 
+TEST_F(AdsSDKTest, AdsThatFailToDisplayAreReloadedAtOnceWithoutTheBackOff) {
+    engine::AdSimulationOptions sim = Sim(0.0f, 1.0f, 1.0f);
+    sim.displayFailureRate = 1.0f; // every show of a loaded ad fails
+    Make(true, sim);
+    ads->Initialize();
+    Step(2);
+    ASSERT_TRUE(Sdk().IsInterstitialReady(kInterstitialUnit));
+    ASSERT_TRUE(Sdk().IsRewardedAdReady(kRewardedUnit));
+    std::vector<double> displayFailed;
+    for (auto* ev : {&Sdk().interstitial.OnAdDisplayFailedEvent, &Sdk().rewarded.OnAdDisplayFailedEvent}) {
+        ev->Subscribe([&](const std::string&, const engine::AdError& e, const engine::AdInfo&) {
+            EXPECT_EQ(e.code, engine::AdErrorCode::DisplayFailed);
+            displayFailed.push_back(Now());
+        });
+    }
+
+    ads->ShowInterstitial();
+    std::vector<ADResult> results;
+    ads->ShowRewardedAd([&](ADResult r) { results.push_back(r); });
+    Step(2);
+    ASSERT_EQ(displayFailed.size(), 2u);
+    for (const std::string& unit : {kInterstitialUnit, kRewardedUnit}) {
+        const auto loads = LoadTimes(unit);
+        ASSERT_EQ(loads.size(), 2u) << unit;
+        EXPECT_DOUBLE_EQ(loads[1], displayFailed[0]) << unit << ": the reload is immediate";
+    }
+    EXPECT_EQ(results, (std::vector<ADResult>{ADResult::Show_Failed, ADResult::Load_Success}));
+    EXPECT_TRUE(Sdk().IsInterstitialReady(kInterstitialUnit));
+    EXPECT_TRUE(Sdk().IsRewardedAdReady(kRewardedUnit));
+    EXPECT_EQ(ads->m_IntersititialRetryAttempt, 0);
+    EXPECT_EQ(ads->m_RewardedRetryAttempt, 0);
+    EXPECT_FALSE(Sdk().Overlay().visible);
+}
+
+TEST_F(AdsSDKTest, WithoutNetworkLoadsFailAndBackOffUntilItReturns) {
+    engine::Settings::Set("reachability", "none");
+    Make(true, Sim(0.0f, 1.0f));
+    ads->Initialize();
+    std::vector<engine::AdErrorCode> failures;
+    Sdk().interstitial.OnAdLoadFailedEvent.Subscribe(
+        [&](const std::string&, const engine::AdError& e) { failures.push_back(e.code); });
+    ASSERT_TRUE(StepUntil([&] { return ads->m_IntersititialRetryAttempt == 3; }, 20.0f));
+    EXPECT_EQ(failures, std::vector<engine::AdErrorCode>(3, engine::AdErrorCode::NoNetwork));
+    engine::Settings::Set("reachability", "lan");
+    ASSERT_TRUE(StepUntil([&] { return Sdk().IsInterstitialReady(kInterstitialUnit); }, 10.0f));
+    EXPECT_EQ(ads->m_IntersititialRetryAttempt, 0);
+}
+
 } // namespace

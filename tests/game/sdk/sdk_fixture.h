@@ -1,6 +1,7 @@
 #pragma once
 // A world with the scene's SDK object (SDKCtr with AdsSDK and AttributionSDK), settings for the
-// unit ids, key and token, a simulated ad SDK set per test, and a fresh data folder in the build tree.
+// unit ids, key and token, a reachable network, a simulated ad SDK set per test, and a fresh data
+// folder in the build tree.
 
 #include <cmath>
 #include <filesystem>
@@ -44,6 +45,7 @@ protected:
         engine::Settings::Set("ads_rewarded_unit", kRewardedUnit);
         engine::Settings::Set("attribution_app_token", kAppToken);
         engine::Settings::Set("attribution_environment", "sandbox");
+        engine::Settings::Set("reachability", "lan"); // ads load whatever the machine's network is
         engine::Attribution::Stop();
         dataDir = std::filesystem::path(SR_TEST_TMP_DIR) / "data" /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
@@ -79,4 +80,31 @@ TEST_F(RunnerFigureToolTest, WrittenFigureLoadsAsASkinnedRunner) {
     }
     EXPECT_GT(forward, 0.02f);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
+}
+
+TEST(RunnerFigureToolCommandLineTest, HelpAndBadArgumentsWriteNothing) {
+    testing_support::TempFolder dir;
+    const std::string tool = "cd '" + dir.Path().string() + "' && " + SR_TOOL_BINARY;
+    auto r = testing_support::RunCommand(tool + " --help");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("usage: shape-runner-figure FOLDER"), std::string::npos) << r.output;
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "no folder given"},
+        {"--bogus", "unknown option --bogus"},
+        {"Out --name", "--name needs a value"},
+        {"Out --cell", "--cell needs a value"},
+        {"Out --cell 7", "--cell wants a size"},
+        {"Out --name a/b", "--name wants a plain name"},
+        {"Out Other", "one folder only"},
+    };
+    for (const Case& c : cases) {
+        r = testing_support::RunCommand(tool + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "a folder was written";
 }
