@@ -507,6 +507,8 @@ struct GlRenderer::Impl {
         BindTextureId(sceneTex);
         BindVao(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The scene texture is next frame's render target: leave it bound to no texture unit.
+        BindTextureId(0);
     }
 
     void Purge() {
