@@ -144,10 +144,10 @@ struct GlRenderer::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.x, s.y);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
         glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (!Complete("output", s, error)) {
             return false;
         }
@@ -178,7 +178,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         return Complete("scene", size, error);
     }
 
@@ -785,10 +785,10 @@ void GlRenderer::BeginCamera(const CameraView& view) {
         clear |= GL_COLOR_BUFFER_BIT;
     }
     if (view.clearDepth) {
-        // Depth and stencil share one buffer: clearing only the depth makes the rasteriser keep
-        // (and copy) the stencil bits of every tile, so both are cleared together.
+        // A depth buffer without stencil (nothing draws with a stencil): a combined depth-stencil
+        // buffer cleared without its stencil made the rasteriser keep the stencil of every tile.
         m.SetDepthWrite(true);
-        clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) {
         glClear(clear);
