@@ -25,9 +25,9 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/window.h"
+#include "game/runner/figure/runner_body.h"
 
 using namespace engine;
 
@@ -204,7 +204,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
         Animate(s, ++frame);
         world.Frame(1.0f / 60.0f);
     }
-    state.counters["deforms"] = s.runner->deformCount();
+    state.counters["deforms"] = s.runner->DeformCount();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
@@ -227,9 +227,9 @@ void BM_SkinRunner(benchmark::State& state) {
     for (auto _ : state) {
         Animate(s, ++frame);
         s.runner->BakeMesh(out);
-        benchmark::DoNotOptimize(out.vertices().data());
+        benchmark::DoNotOptimize(out.Vertices().data());
     }
-    state.counters["vertices"] = out.vertexCount();
+    state.counters["vertices"] = out.VertexCount();
 }
 BENCHMARK(BM_SkinRunner)->Unit(benchmark::kMicrosecond);
 
@@ -243,5 +243,3 @@ void BM_BuildRunnerBody(benchmark::State& state) {
 BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_assets.h"
+#include "engine/anim/anim_writers.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/assets/asset_error.h"
@@ -290,12 +292,115 @@ std::shared_ptr<Asset> LoadController(const AssetSource& src) {
     return c;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
-    AssetLoaders::Register<AnimationClip>({".anim"}, LoadClip);
-    AssetLoaders::Register<AnimatorController>({".controller"}, LoadController);
-    return true;
-}();
+template <class K, class T> std::vector<K> FileKeys(const std::vector<Keyframe<T>>& in) {
+    std::vector<K> out;
+    for (const Keyframe<T>& k : in) {
+        K key;
+        key.time = k.time;
+        key.value = k.value;
+        out.push_back(key);
+    }
+    return out;
+}
+
+TransitionFile FileOf(const AnimatorTransition& t) {
+    TransitionFile f;
+    f.destination = t.destination;
+    for (const AnimatorCondition& c : t.conditions) {
+        ConditionFile cf;
+        cf.mode = c.mode;
+        cf.parameter = c.parameter;
+        cf.threshold = c.threshold;
+        f.conditions.push_back(cf);
+    }
+    f.duration = t.duration;
+    f.hasExitTime = t.hasExitTime;
+    f.exitTime = t.exitTime;
+    f.offset = t.offset;
+    f.canTransitionToSelf = t.canTransitionToSelf;
+    return f;
+}
 
 } // namespace
+
+void RegisterAnimLoaders() {
+    AssetLoaders::Register<AnimationClip>({".anim"}, LoadClip);
+    AssetLoaders::Register<AnimatorController>({".controller"}, LoadController);
+}
+
+std::string WriteClipJson(const AnimationClip& clip) {
+    ClipFile f;
+    f.length = clip.Length();
+    f.loop = clip.IsLooping();
+    f.frameRate = clip.FrameRate();
+    for (const NodeCurves& c : clip.Curves()) {
+        CurveFile cf;
+        cf.path = c.path;
+        cf.position = FileKeys<Vec3Key>(c.position);
+        if (!c.eulerAngles.empty()) {
+            cf.eulerAngles = FileKeys<Vec3Key>(c.eulerAngles);
+        } else {
+            cf.rotation = FileKeys<QuatKey>(c.rotation);
+        }
+        cf.scale = FileKeys<Vec3Key>(c.scale);
+        f.curves.push_back(std::move(cf));
+    }
+    for (const AnimationEvent& e : clip.Events()) {
+        EventFile ef;
+        ef.time = e.time;
+        ef.functionName = e.functionName;
+        if (const float* v = std::get_if<float>(&e.parameter)) {
+            ef.parameterKind = EventParameterKind::Float;
+            ef.floatParameter = *v;
+        } else if (const int* i = std::get_if<int>(&e.parameter)) {
+            ef.parameterKind = EventParameterKind::Int;
+            ef.intParameter = *i;
+        } else if (const std::string* str = std::get_if<std::string>(&e.parameter)) {
+            ef.parameterKind = EventParameterKind::String;
+            ef.stringParameter = *str;
+        }
+        f.events.push_back(std::move(ef));
+    }
+    return WriteFieldsJson(f);
+}
+
+std::string WriteControllerJson(const AnimatorController& controller) {
+    ControllerFile f;
+    for (const AnimatorParameter& p : controller.Parameters()) {
+        ParameterFile pf;
+        pf.name = p.name;
+        pf.type = p.type;
+        pf.defaultFloat = p.defaultFloat;
+        pf.defaultInt = p.defaultInt;
+        pf.defaultBool = p.defaultBool;
+        f.parameters.push_back(pf);
+    }
+    for (const AnimatorState& s : controller.States()) {
+        StateFile sf;
+        sf.name = s.name;
+        sf.speed = s.speed;
+        sf.speedParameter = s.speedParameter;
+        if (s.IsBlendTree()) {
+            sf.blendParameter = s.blendParameter;
+            for (const BlendChild& b : s.blendChildren) {
+                BlendChildFile bf;
+                bf.clip = b.clip;
+                bf.threshold = b.threshold;
+                sf.blendTree.push_back(std::move(bf));
+            }
+        } else {
+            sf.motion = s.motion;
+        }
+        for (const AnimatorTransition& t : s.transitions) {
+            sf.transitions.push_back(FileOf(t));
+        }
+        f.states.push_back(std::move(sf));
+    }
+    for (const AnimatorTransition& t : controller.AnyStateTransitions()) {
+        f.anyStateTransitions.push_back(FileOf(t));
+    }
+    f.defaultState = controller.DefaultState();
+    return WriteFieldsJson(f);
+}
 
 } // namespace engine

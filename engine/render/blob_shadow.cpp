@@ -10,8 +10,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BlobShadow);
-
 namespace {
 
 BlobShadow::GroundProbe& Probe() {

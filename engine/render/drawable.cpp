@@ -66,7 +66,7 @@ void RenderQueue::Draw(Renderer& renderer) {
     std::vector<const Item*> opaque;
     std::vector<const Item*> blended;
     for (const Item& it : items_) {
-        if (it.material->renderMode() == RenderMode::Opaque && it.mesh) {
+        if (it.material->GetRenderMode() == RenderMode::Opaque && it.mesh) {
             opaque.push_back(&it);
         } else {
             blended.push_back(&it);
@@ -115,16 +115,16 @@ void RenderQueue::Draw(Renderer& renderer) {
     }
     // Opaque world batches come first among the rest, then blended draws by queue and back to front.
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) {
-        bool aOpaque = a->material->renderMode() == RenderMode::Opaque;
-        bool bOpaque = b->material->renderMode() == RenderMode::Opaque;
+        bool aOpaque = a->material->GetRenderMode() == RenderMode::Opaque;
+        bool bOpaque = b->material->GetRenderMode() == RenderMode::Opaque;
         if (aOpaque != bOpaque) {
             return aOpaque;
         }
         if (aOpaque) {
             return false;
         }
-        if (a->material->renderQueue() != b->material->renderQueue()) {
-            return a->material->renderQueue() < b->material->renderQueue();
+        if (a->material->GetRenderQueue() != b->material->GetRenderQueue()) {
+            return a->material->GetRenderQueue() < b->material->GetRenderQueue();
         }
         return a->distance > b->distance;
     });

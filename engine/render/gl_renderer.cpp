@@ -79,6 +79,7 @@ struct GlRenderer::Impl {
     GLuint sceneFbo = 0, sceneTex = 0;
     IVec2 size{0, 0};
     bool followWindow = true;
+    float keepAspect = 0.0f; // width / height the picture keeps in the window; 0: the window's own
     bool edgeSmoothing = true;
     bool smoothPending = false; // the scene of this frame is in sceneFbo, not yet filtered
     GLuint streamVao = 0, streamVbo = 0, streamEbo = 0, emptyVao = 0;
@@ -259,10 +260,10 @@ struct GlRenderer::Impl {
             BindVao(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         }
-        const auto& pos = mesh.vertices();
-        const auto& nrm = mesh.normals();
-        const auto& uv = mesh.uv();
-        const auto& col = mesh.colors();
+        const auto& pos = mesh.Vertices();
+        const auto& nrm = mesh.Normals();
+        const auto& uv = mesh.UV();
+        const auto& col = mesh.Colors();
         g.hasColors = !col.empty();
         scratch.resize(pos.size());
         for (size_t i = 0; i < pos.size(); ++i) {
@@ -283,7 +284,7 @@ struct GlRenderer::Impl {
         g.vertexCapacity = vbytes;
         std::vector<std::uint32_t> all;
         g.subMeshes.clear();
-        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& tris = mesh.GetTriangles(s);
             g.subMeshes.emplace_back(all.size(), tris.size());
             all.insert(all.end(), tris.begin(), tris.end());
@@ -416,13 +417,13 @@ struct GlRenderer::Impl {
     // The program for a material (`lit`: the draw has normals to light); null when it cannot be built.
     GlProgram* ProgramFor(const Material& m, bool hasVertexColors, bool lit, bool instanced) {
         unsigned bits = 0;
-        if (lit && m.shader() == ShaderKind::Lit) {
+        if (lit && m.Shader() == ShaderKind::Lit) {
             bits |= detail::kProgramLit;
-            if (m.doubleSided()) {
+            if (m.DoubleSided()) {
                 bits |= detail::kProgramDoubleSided;
             }
         }
-        if (m.mainTexture()) {
+        if (m.MainTexture()) {
             bits |= detail::kProgramTextured;
         }
         if (hasVertexColors) {
@@ -436,13 +437,13 @@ struct GlRenderer::Impl {
 
     void ApplyMaterial(const Material& m, GlProgram& p) {
         Use(p);
-        Color c = m.color();
+        Color c = m.GetColor();
         glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
-        if (const Texture* tex = m.mainTexture().get()) {
+        if (const Texture* tex = m.MainTexture().get()) {
             BindTextureId(TextureId(*tex));
         }
-        SetCull(!m.doubleSided());
-        switch (m.renderMode()) {
+        SetCull(!m.DoubleSided());
+        switch (m.GetRenderMode()) {
         case RenderMode::Opaque:
             SetBlend(Blend::Off);
             SetDepthWrite(true);
@@ -485,6 +486,7 @@ struct GlRenderer::Impl {
     // canvas, the blit to the window and any read-back.
     void ResolveScene() {
         if (!smoothPending) {
+            glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
             return;
         }
         smoothPending = false;
@@ -616,10 +618,10 @@ protected:
         }
         glEnable(GL_SCISSOR_TEST);
         // Pixels whose centres lie inside the clip are kept.
-        int x0 = static_cast<int>(std::lround(clip.xMin()));
-        int y0 = static_cast<int>(std::lround(clip.yMin()));
-        int x1 = static_cast<int>(std::lround(clip.xMax()));
-        int y1 = static_cast<int>(std::lround(clip.yMax()));
+        int x0 = static_cast<int>(std::lround(clip.XMin()));
+        int y0 = static_cast<int>(std::lround(clip.YMin()));
+        int x1 = static_cast<int>(std::lround(clip.XMax()));
+        int y1 = static_cast<int>(std::lround(clip.YMax()));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
 
@@ -739,12 +741,49 @@ void GlRenderer::SetEdgeSmoothing(bool on) {
     }
 }
 
+void GlRenderer::SetKeepAspect(float aspect) {
+    impl_->keepAspect = aspect > 0.0f ? aspect : 0.0f;
+}
+
+Rect GlRenderer::FitAspect(IVec2 area, float aspect) {
+    float w = static_cast<float>(area.x);
+    float h = static_cast<float>(area.y);
+    if (aspect <= 0.0f || w <= 0.0f || h <= 0.0f) {
+        return Rect(0.0f, 0.0f, w, h);
+    }
+    float fw = w;
+    float fh = std::floor(w / aspect + 0.5f);
+    if (fh > h) {
+        fh = h;
+        fw = std::floor(h * aspect + 0.5f);
+    }
+    return Rect(std::floor((w - fw) * 0.5f), std::floor((h - fh) * 0.5f), fw, fh);
+}
+
+Rect GlRenderer::PresentRect() const {
+    IVec2 ws = window_.DrawableSize();
+    const IVec2 fb = impl_->size;
+    if (fb.x <= 0 || fb.y <= 0) {
+        return Rect(0.0f, 0.0f, static_cast<float>(ws.x), static_cast<float>(ws.y));
+    }
+    if ((fb.x == ws.x && fb.y <= ws.y) || (fb.y == ws.y && fb.x <= ws.x)) {
+        // Already fitted to the window (a kept aspect): shown pixel for pixel.
+        return Rect(std::floor((ws.x - fb.x) * 0.5f), std::floor((ws.y - fb.y) * 0.5f), static_cast<float>(fb.x),
+                    static_cast<float>(fb.y));
+    }
+    return FitAspect(ws, static_cast<float>(fb.x) / static_cast<float>(fb.y));
+}
+
 void GlRenderer::BeginFrame() {
     Impl& m = *impl_;
     stats_ = {};
     window_.MakeCurrent();
     if (m.followWindow) {
         IVec2 ws = window_.DrawableSize();
+        if (m.keepAspect > 0.0f) {
+            Rect r = FitAspect(ws, m.keepAspect);
+            ws = IVec2(static_cast<int>(r.width), static_cast<int>(r.height));
+        }
         if (ws != m.size && ws.x > 0 && ws.y > 0) {
             std::string error;
             if (!m.MakeFramebuffer(ws, &error)) {
@@ -754,8 +793,10 @@ void GlRenderer::BeginFrame() {
     }
     m.ForgetState();
     m.Purge();
+    // Nothing is pending until a camera draws: a frame with no camera (an app showing its last
+    // picture again) keeps the output as it is.
     glBindFramebuffer(GL_FRAMEBUFFER, m.SceneTarget());
-    m.smoothPending = m.SceneTarget() != m.outFbo;
+    m.smoothPending = false;
     glViewport(0, 0, m.size.x, m.size.y);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW); // the engine's front faces wind clockwise (left-handed)
@@ -766,6 +807,7 @@ void GlRenderer::BeginFrame() {
 
 void GlRenderer::BeginCamera(const CameraView& view) {
     Impl& m = *impl_;
+    m.smoothPending = m.SceneTarget() != m.outFbo;
     m.viewProj = view.projection * view.view;
     int x = static_cast<int>(std::lround(view.viewport.x));
     int y = static_cast<int>(std::lround(view.viewport.y));
@@ -810,7 +852,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
 void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
                                    std::span<const Mat4> models) {
     Impl& m = *impl_;
-    if (models.empty() || mesh.vertexCount() == 0 || subMesh < 0 || subMesh >= mesh.subMeshCount()) {
+    if (models.empty() || mesh.VertexCount() == 0 || subMesh < 0 || subMesh >= mesh.SubMeshCount()) {
         return;
     }
     GpuMesh& g = m.Upload(mesh);
@@ -888,8 +930,20 @@ void GlRenderer::EndFrame() {
         IVec2 ws = window_.DrawableSize();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.outFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m.size.x, m.size.y, 0, 0, ws.x, ws.y, GL_COLOR_BUFFER_BIT,
-                          ws == m.size ? GL_NEAREST : GL_LINEAR);
+        Rect r = PresentRect();
+        if (static_cast<int>(r.width) != ws.x || static_cast<int>(r.height) != ws.y) {
+            // The bars around the picture.
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, ws.x, ws.y);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        const int x0 = static_cast<int>(r.x);
+        const int y0 = static_cast<int>(r.y);
+        const int x1 = x0 + static_cast<int>(r.width);
+        const int y1 = y0 + static_cast<int>(r.height);
+        glBlitFramebuffer(0, 0, m.size.x, m.size.y, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                          x1 - x0 == m.size.x && y1 - y0 == m.size.y ? GL_NEAREST : GL_LINEAR);
         window_.SwapBuffers();
         glBindFramebuffer(GL_FRAMEBUFFER, m.outFbo);
     } else {

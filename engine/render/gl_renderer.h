@@ -33,6 +33,15 @@ public:
     void SetFramebufferSize(IVec2 size) override;
     /// Makes the framebuffer follow the window's drawable size again.
     void FollowWindowSize();
+    /// While the framebuffer follows the window, keeps it at `aspect` (width / height): it is the
+    /// largest rectangle of that shape inside the window. 0 lets it take the window's own shape.
+    void SetKeepAspect(float aspect);
+    /// Where the picture is shown in the window, in drawable pixels (origin bottom-left): the
+    /// framebuffer scaled to fit the window with its own aspect, centred; the rest of the window
+    /// is black (letterboxing).
+    Rect PresentRect() const;
+    /// The largest rectangle of `aspect` (width / height) centred in `area`, in whole pixels.
+    static Rect FitAspect(IVec2 area, float aspect);
 
     void BeginFrame() override;
     void BeginCamera(const CameraView& view) override;

@@ -1,10 +1,13 @@
 // Loaders of the render module's asset types, registered with the asset module:
-//  .mesh  Mesh: a primitive, a generated figure, or vertex data (see docs/render.md)
+//  .mesh  Mesh: a primitive, a registered generator's mesh, or vertex data (see docs/render.md)
 //  .mat   Material: its fields
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/render/render_assets.h"
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
@@ -12,8 +15,8 @@
 #include "engine/core/format.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_generators.h"
 #include "engine/render/primitives.h"
-#include "engine/render/runner_body.h"
 
 namespace engine {
 
@@ -52,7 +55,7 @@ struct MeshFile : Serializable {
     float height = kUnset;
     int segments = kUnsetInt;
     int rings = kUnsetInt;
-    float cellSize = RunnerBodyOptions{}.cellSize;
+    float cellSize = kUnset;
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
@@ -147,16 +150,30 @@ std::shared_ptr<Mesh> MakePrimitive(const MeshFile& f, const AssetSource& src) {
 }
 
 std::shared_ptr<Mesh> MakeGenerated(const MeshFile& f, const AssetSource& src) {
-    RunnerBodyOptions o;
-    NeedPositive(src, "cellSize", f.cellSize);
-    o.cellSize = f.cellSize;
-    if (f.generator == "RunnerBody") {
-        return RunnerBody::BuildMesh(o);
+    MeshGeneratorParams params;
+    if (!std::isnan(f.cellSize)) {
+        NeedPositive(src, "cellSize", f.cellSize);
+        params.cellSize = f.cellSize;
     }
-    if (f.generator == "RunnerHair") {
-        return RunnerBody::BuildPiece(RunnerPiece::Hair, o);
+    const MeshGenerator* generator = MeshGenerators::Find(f.generator);
+    if (!generator) {
+        std::string known;
+        for (const std::string& name : MeshGenerators::Names()) {
+            known += (known.empty() ? "" : ", ") + name;
+        }
+        Fail(src, "$.generator",
+             Format("unknown generator \"{0}\" (registered: {1})", f.generator, known.empty() ? "none" : known));
     }
-    Fail(src, "$.generator", Format("unknown generator \"{0}\" (RunnerBody, RunnerHair)", f.generator));
+    std::shared_ptr<Mesh> mesh;
+    try {
+        mesh = (*generator)(params);
+    } catch (const std::invalid_argument& e) {
+        Fail(src, "", Format("generator \"{0}\": {1}", f.generator, e.what()));
+    }
+    if (!mesh) {
+        Fail(src, "$.generator", Format("generator \"{0}\" made no mesh", f.generator));
+    }
+    return mesh;
 }
 
 std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {
@@ -164,7 +181,7 @@ std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {
     mesh->SetVertices(std::move(f.vertices));
     mesh->SetUV(std::move(f.uv));
     mesh->SetColors(std::move(f.colors));
-    const size_t nv = static_cast<size_t>(mesh->vertexCount());
+    const size_t nv = static_cast<size_t>(mesh->VertexCount());
     for (size_t s = 0; s < f.subMeshes.size(); ++s) {
         std::vector<std::uint32_t> tris;
         for (size_t i = 0; i < f.subMeshes[s].size(); ++i) {
@@ -243,12 +260,11 @@ std::shared_ptr<Asset> LoadMaterial(const AssetSource& src) {
     return m;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterRenderLoaders() {
     AssetLoaders::Register<Mesh>({".mesh"}, LoadMesh);
     AssetLoaders::Register<Material>({".mat"}, LoadMaterial);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

@@ -98,10 +98,10 @@ void RenderSystem::RemoveCanvasPass(int id) {
 void RenderSystem::RenderCameras() {
     Renderer& r = *renderer_;
     std::vector<Camera*> cameras = cameras_;
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
     IVec2 fb = r.FramebufferSize();
-    if (cameras.empty() || cameras.front()->clearFlags() != CameraClearFlags::SolidColor ||
-        cameras.front()->rect() != Rect(0, 0, 1, 1)) {
+    if (cameras.empty() || cameras.front()->ClearFlags() != CameraClearFlags::SolidColor ||
+        cameras.front()->GetRect() != Rect(0, 0, 1, 1)) {
         // Nothing (or not all of the picture) is cleared by the first camera: clear to black so
         // the picture is defined.
         CameraView blank;
@@ -116,25 +116,25 @@ void RenderSystem::RenderCameras() {
     const bool pixels = r.DrawsPixels();
     for (Camera* cam : cameras) {
         CameraView view;
-        view.view = cam->worldToCameraMatrix();
-        view.projection = cam->projectionMatrix();
+        view.view = cam->WorldToCameraMatrix();
+        view.projection = cam->ProjectionMatrix();
         view.position = cam->transform()->Position();
-        view.viewport = cam->pixelRect();
-        view.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
-        view.clearDepth = cam->clearFlags() != CameraClearFlags::Nothing;
-        view.background = cam->backgroundColor();
-        view.ambient = RenderSettings::ambientLight();
+        view.viewport = cam->PixelRect();
+        view.clearColor = cam->ClearFlags() == CameraClearFlags::SolidColor;
+        view.clearDepth = cam->ClearFlags() != CameraClearFlags::Nothing;
+        view.background = cam->BackgroundColor();
+        view.ambient = RenderSettings::AmbientLight();
         if (light) {
             view.lightDirection = light->Direction();
-            view.lightColor = light->color();
-            view.lightIntensity = light->intensity();
+            view.lightColor = light->GetColor();
+            view.lightIntensity = light->Intensity();
         }
         r.BeginCamera(view);
         RenderQueue queue(*cam, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view), pixels);
         // By index: a drawable may be disabled (and so unregistered) while others collect.
         for (size_t i = 0; i < drawables_.size(); ++i) {
             DrawableEntry e = drawables_[i];
-            if ((cam->cullingMask() & Layers::Bit(e.component->gameObject()->layer())) == 0) {
+            if ((cam->CullingMask() & Layers::Bit(e.component->gameObject()->Layer())) == 0) {
                 continue;
             }
             e.drawable->CollectDraws(queue);

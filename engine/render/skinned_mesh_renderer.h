@@ -4,7 +4,7 @@
 /// - Blend shapes (morph targets) are addressed by index in the mesh's order; a weight of 100 adds
 ///   the whole offset, 0 none, values in between (and beyond, which extrapolate) scale it linearly.
 ///   The mesh is re-morphed only in frames after a weight changed.
-/// - Linear-blend skinning: each vertex follows up to four `bones()` (transforms, normally child
+/// - Linear-blend skinning: each vertex follows up to four `Bones()` (transforms, normally child
 ///   nodes of the character that the animator moves) with its bone weights; bone i's matrix is
 ///   bones[i].LocalToWorldMatrix * mesh.bindposes[i]. A missing bone counts as this renderer's
 ///   own transform. A mesh without bone weights follows this renderer's transform rigidly.
@@ -36,14 +36,14 @@ class SkinnedMeshRenderer : public RendererComponent {
     ~SkinnedMeshRenderer() override;
 
     /// The mesh (shared asset) deformed and drawn.
-    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m);
 
     /// The bones, indexed like the mesh's bind poses and bone weights.
-    const std::vector<Ref<Transform>>& bones() const { return bones_; }
+    const std::vector<Ref<Transform>>& Bones() const { return bones_; }
     void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
     /// The root of the bone hierarchy (informational; culling uses the deformed vertices).
-    Transform* rootBone() const { return rootBone_.Get(); }
+    Transform* RootBone() const { return rootBone_.Get(); }
     void SetRootBone(Transform* t) { rootBone_ = t; }
 
     /// Sets the weight (0-100) of blend shape `index`; an index the mesh does not have is ignored.
@@ -57,13 +57,13 @@ class SkinnedMeshRenderer : public RendererComponent {
 
     /// World-space box of the mesh: the deformed mesh's when it is up to date, else a box that
     /// holds any pose of the current bones and blend-shape weights.
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
 
     /// How many times the vertices were deformed (blend shapes or skinning recomputed); for tests
     /// and benchmarks.
-    int deformCount() const { return deformCount_; }
+    int DeformCount() const { return deformCount_; }
 
 private:
     /// Brings the world-space deformed mesh up to date (once per frame at most).

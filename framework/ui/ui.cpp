@@ -4,10 +4,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/event_log.h"
 
 namespace TorvaneFramework::Runtime::UI {
-
-ENGINE_REGISTER_COMPONENT(UI);
 
 void UI::PreInit() {
     if (root) {
@@ -23,9 +22,15 @@ void UI::Init() {
     onPreDestroy.Subscribe(this, [this] { OnPreDestroy(); });
 }
 
-void UI::Show(int millisecond) { ShowAsync(millisecond).Forget(); }
-void UI::Close(int millisecond) { CloseAsync(millisecond).Forget(); }
-void UI::Destroy(int millisecond) { DestroyAsync(millisecond).Forget(); }
+void UI::Show(int millisecond) {
+    ShowAsync(millisecond).Forget();
+}
+void UI::Close(int millisecond) {
+    CloseAsync(millisecond).Forget();
+}
+void UI::Destroy(int millisecond) {
+    DestroyAsync(millisecond).Forget();
+}
 
 engine::Task<> UI::ShowAsync(int millisecond) {
     onPreShow.Raise();
@@ -33,6 +38,7 @@ engine::Task<> UI::ShowAsync(int millisecond) {
     if (root) {
         root->SetActive(true);
     }
+    engine::EventLog::Emit("screen_opened", {{"screen", TypeName()}});
     onShow.Raise();
 }
 
@@ -43,6 +49,7 @@ engine::Task<> UI::CloseAsync(int millisecond) {
     if (root) {
         root->SetActive(false);
     }
+    engine::EventLog::Emit("screen_closed", {{"screen", TypeName()}});
     onClose.Raise();
 }
 

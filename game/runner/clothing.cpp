@@ -1,9 +1,8 @@
 #include "game/runner/clothing.h"
 
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
-
-ENGINE_REGISTER_COMPONENT(Clothing);
-ENGINE_REGISTER_DATA_ASSET(ClothingData);
 
 void ClothingChildData::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "id", id);
@@ -16,10 +15,50 @@ void ClothingData::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "clothingChildDatas", clothingChildDatas);
 }
 
-void Clothing::Start() {}
-void Clothing::SetValue(int, float) {}
-void Clothing::SetColor(const engine::Color&) {}
-void Clothing::ResetColor() {}
+namespace {
+
+// The piece's own material (its renderer's copy, so recolouring one runner leaves the template
+// and other runners alone); null without a renderer or a material.
+engine::Material* MaterialOf(engine::SkinnedMeshRenderer* smr) {
+    if (!smr) {
+        return nullptr;
+    }
+    return smr->GetMaterial().get();
+}
+
+} // namespace
+
+void Clothing::Start() {
+    skinnedMeshRenderer = GetComponent<engine::SkinnedMeshRenderer>();
+    if (engine::Material* m = MaterialOf(skinnedMeshRenderer.Get())) {
+        originColor = m->GetColor();
+    }
+}
+
+// A piece put on in the frame it is switched on has not started yet, so the calls below find its
+// renderer themselves when they need it.
+engine::SkinnedMeshRenderer* Clothing::Renderer() {
+    if (!skinnedMeshRenderer) {
+        skinnedMeshRenderer = GetComponent<engine::SkinnedMeshRenderer>();
+    }
+    return skinnedMeshRenderer.Get();
+}
+
+void Clothing::SetValue(int index, float v) {
+    if (engine::SkinnedMeshRenderer* smr = Renderer()) {
+        smr->SetBlendShapeWeight(index, v);
+    }
+}
+
+void Clothing::SetColor(const engine::Color& color) {
+    if (engine::Material* m = MaterialOf(Renderer())) {
+        m->SetColor(color);
+    }
+}
+
+void Clothing::ResetColor() {
+    SetColor(originColor);
+}
 
 void Clothing::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);

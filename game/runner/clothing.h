@@ -37,4 +37,8 @@ class Clothing : public engine::Behaviour {
     void ResetColor();
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    /// The piece's renderer, looked up when not known yet.
+    engine::SkinnedMeshRenderer* Renderer();
 };

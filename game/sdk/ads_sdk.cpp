@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "engine/platform/ad_mediation.h"
+#include "engine/platform/event_log.h"
 #include "engine/platform/settings.h"
 
 using engine::AdError;
 using engine::AdInfo;
 using engine::AdMediation;
 using engine::AdReward;
-
-ENGINE_REGISTER_COMPONENT(AdsSDK);
 
 namespace {
 constexpr const char* kSdkKeySetting = "ads_sdk_key";
@@ -71,6 +70,7 @@ void AdsSDK::InitializeBannerAds() {
 
 void AdsSDK::ShowBanner() {
     AdMediation::Current().ShowBanner(m_BannerAdUnitId);
+    engine::EventLog::Emit("ad_shown", {{"format", "banner"}});
 }
 
 void AdsSDK::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) {}
@@ -120,7 +120,9 @@ void AdsSDK::OnInterstitialLoadFailedEvent(const std::string&, const AdError&) {
     Invoke("LoadInterstitial", RetryDelaySeconds(m_IntersititialRetryAttempt));
 }
 
-void AdsSDK::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {}
+void AdsSDK::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {
+    engine::EventLog::Emit("ad_shown", {{"format", "interstitial"}});
+}
 void AdsSDK::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
     LoadInterstitial();
 }
@@ -181,6 +183,7 @@ void AdsSDK::OnRewardedAdLoadFailedEvent(const std::string&, const AdError&) {
 }
 
 void AdsSDK::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo&) {
+    engine::EventLog::Emit("ad_shown", {{"format", "rewarded"}});
     Report(ADResult::Show_Start);
 }
 
@@ -224,6 +227,7 @@ void AdsSDK::InitializeMRecAds() {
 
 void AdsSDK::ShowMRec() {
     AdMediation::Current().ShowMRec(m_MRecAdUnitId);
+    engine::EventLog::Emit("ad_shown", {{"format", "mrec"}});
 }
 
 void AdsSDK::OnMRecAdLoadedEvent(const std::string&, const AdInfo&) {}

@@ -11,8 +11,12 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/math/mathf.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/test_layers.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace testing_support;
 
 namespace {
@@ -174,8 +178,8 @@ TEST_F(FieldsTest, EveryFieldKindSurvivesWriteAndRead) {
     EXPECT_EQ(c->nodes[2].Get(), copy->Root());
     EXPECT_EQ(c->textures, z->textures);
     EXPECT_EQ(c->grid, z->grid);
-    EXPECT_EQ(ca->tag(), "Tagged");
-    EXPECT_EQ(ca->layer(), 9);
+    EXPECT_EQ(ca->Tag(), "Tagged");
+    EXPECT_EQ(ca->Layer(), 9);
     EXPECT_EQ(ca->transform()->LocalPosition(), Vec3(1, 2, 3));
     EXPECT_FALSE(ca->transform()->GetChild(0)->gameObject()->ActiveSelf());
     EXPECT_FALSE(ca->transform()->GetChild(0)->gameObject()->ActiveInHierarchy());

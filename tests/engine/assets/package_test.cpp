@@ -14,70 +14,18 @@
 #include "engine/async/task.h"
 #include "engine/core/time.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/package_description.h"
+#include "tests/support/test_layers.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
+
+// The fixtures use project layers ("Prop", "Piece", …).
+[[maybe_unused]] static const bool kTestLayers = testing_support::DefineTestLayers();
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A description of an asset that two loads of the same content must agree on.
-std::string Describe(const std::shared_ptr<Asset>& asset) {
-    if (!asset) {
-        return "<no asset>";
-    }
-    std::string kind = ClassNameOf(typeid(*asset)) + " " + asset->Name() + " @" + asset->Location() + "\n";
-    if (auto* p = dynamic_cast<Prefab*>(asset.get())) {
-        return kind + WritePrefabJson(*p->Root());
-    }
-    if (auto* s = dynamic_cast<SceneAsset*>(asset.get())) {
-        for (GameObject* r : s->Roots()) {
-            kind += WritePrefabJson(*r);
-        }
-        return kind;
-    }
-    if (auto* d = dynamic_cast<DataAsset*>(asset.get())) {
-        return kind + WriteDataAssetJson(*d);
-    }
-    if (auto* t = dynamic_cast<Texture*>(asset.get())) {
-        return kind + std::to_string(t->Width()) + "x" + std::to_string(t->Height()) + " " +
-               std::to_string(Fnv1a64(t->Pixels().data(), t->Pixels().size()));
-    }
-    if (auto* a = dynamic_cast<SpriteAtlas*>(asset.get())) {
-        kind += WriteFieldsJson(*a);
-        for (auto& s : a->Sprites()) {
-            kind += " " + s->Name() + ":" + WriteFieldsJson(*s);
-        }
-        return kind;
-    }
-    if (auto* s = dynamic_cast<Serializable*>(asset.get())) {
-        return kind + WriteFieldsJson(*s);
-    }
-    if (auto* t = dynamic_cast<TextAsset*>(asset.get())) {
-        return kind + std::string(t->Text());
-    }
-    return kind;
-}
-
-// Every asset of a package, described, plus each raw file's checksum.
-std::map<std::string, std::string> DescribeAll(ResourcePackage& p) {
-    std::map<std::string, std::string> out;
-    for (const AssetInfo& info : p.GetAllAssetInfos()) {
-        auto raw = p.LoadRawFileSync(info.assetPath);
-        const auto& bytes = raw->GetRawFileData();
-        std::string description = "raw file";
-        if (AssetLoaders::ForExtension(ExtensionOf(info.assetPath))) {
-            auto h = p.LoadAssetSync<Asset>(info.assetPath);
-            description = Describe(h->GetAsset());
-            h->Release();
-        }
-        out[info.assetPath] = info.location + " in " + info.bundleName + ": " + description + " raw " +
-                              std::to_string(Fnv1a64(bytes.data(), bytes.size()));
-        raw->Release();
-    }
-    return out;
-}
 
 ResourcePackage* Start(World& world, const std::string& name, EPlayMode mode, const std::string& editorRoot = {},
                        const std::string& offlineRoot = {}) {
@@ -103,9 +51,10 @@ TEST_F(PackageTest, BothModesGiveTheSameAssets) {
         std::string name, editorRoot, offlineRoot;
         size_t minAssets;
     };
+    // The game's own package holds game components, so the game's tests compare it
+    // (tests/game/flow/default_package_test.cpp).
     const Pkg packages[] = {
         {"TestPackage", "", "", 15},
-        {"DefaultPackage", std::string(SR_SOURCE_ASSETS_DIR) + "/DefaultPackage", SR_DEFAULT_PACKAGES_DIR, 3},
     };
     for (const Pkg& pkg : packages) {
         std::map<std::string, std::string> seen[2];
@@ -212,10 +161,10 @@ TEST_F(PackageTest, SubAssetsBundlesRawFilesAndInfo) {
     EXPECT_EQ(names, (std::vector<std::string>{"IconAtlas", "red", "blue", "sheet"}));
     auto blue = subs->GetSubAssetObject<Sprite>("blue");
     ASSERT_NE(blue, nullptr);
-    EXPECT_EQ(blue->rect().x, 16.0f);
-    EXPECT_EQ(blue->pivot(), Vec2(0, 0));
-    EXPECT_EQ(blue->border(), Vec4(2, 2, 2, 2));
-    EXPECT_EQ(blue->pixelsPerUnit(), 16.0f);
+    EXPECT_EQ(blue->GetRect().x, 16.0f);
+    EXPECT_EQ(blue->Pivot(), Vec2(0, 0));
+    EXPECT_EQ(blue->Border(), Vec4(2, 2, 2, 2));
+    EXPECT_EQ(blue->PixelsPerUnit(), 16.0f);
     EXPECT_EQ(blue->Location(), "IconAtlas#blue");
     EXPECT_EQ(subs->GetSubAssetObjects<Sprite>().size(), 2u);
     EXPECT_EQ(subs->GetSubAssetObject<Texture>("blue"), nullptr);
@@ -223,13 +172,13 @@ TEST_F(PackageTest, SubAssetsBundlesRawFilesAndInfo) {
     // A PNG asked for as a sprite: the whole image over the shared texture.
     auto sprite = p->LoadAssetSync<Sprite>("coin")->GetAssetObject<Sprite>();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->rect().width, 16.0f);
-    EXPECT_EQ(sprite->pivot(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(sprite->texture(), p->LoadAssetSync<Texture>("coin")->GetAssetObject<Texture>());
+    EXPECT_EQ(sprite->GetRect().width, 16.0f);
+    EXPECT_EQ(sprite->Pivot(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->GetTexture(), p->LoadAssetSync<Texture>("coin")->GetAssetObject<Texture>());
     auto star = p->LoadAssetSync<Sprite>("star")->GetAssetObject<Sprite>();
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->border(), Vec4(1, 2, 3, 4));
-    EXPECT_EQ(star->texture()->GetPixel(20, 3).b, 1.0f);
+    EXPECT_EQ(star->Border(), Vec4(1, 2, 3, 4));
+    EXPECT_EQ(star->GetTexture()->GetPixel(20, 3).b, 1.0f);
 
     // Everything of a class stored together with a location, in path order.
     auto screens = p->LoadAllAssetsSync("MenuForm", AssetType::Of<TestScreen>())->GetAllAssetObjects<TestScreen>();

@@ -15,7 +15,6 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
@@ -44,7 +43,7 @@ protected:
         renderer = testing_support::GlTestContext::Renderer({160, 240});
         ASSERT_TRUE(renderer);
         RenderSystem::Install(world, renderer);
-        savedAmbient = RenderSettings::ambientLight();
+        savedAmbient = RenderSettings::AmbientLight();
     }
     void TearDown() override { RenderSettings::SetAmbientLight(savedAmbient); }
 
@@ -134,19 +133,19 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     GameObject* fx = Create("fx");
     fx->transform()->SetPosition({2.5f, 0.5f, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
-    ps->main().startSizeMin = ps->main().startSizeMax = 1.5f;
-    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 10.0f;
-    ps->main().startColorA = ps->main().startColorB = Color(1, 0, 0, 1);
+    ps->Main().startSpeedMin = ps->Main().startSpeedMax = 0.0f;
+    ps->Main().startSizeMin = ps->Main().startSizeMax = 1.5f;
+    ps->Main().startLifetimeMin = ps->Main().startLifetimeMax = 10.0f;
+    ps->Main().startColorA = ps->Main().startColorB = Color(1, 0, 0, 1);
     ps->colorOverLifetimeEnd = Color::White();
     ps->additive = true;
-    ps->emission().rateOverTime = 0.0f;
-    ps->emission().bursts = {ParticleBurst(0.0f, 1)};
+    ps->Emission().rateOverTime = 0.0f;
+    ps->Emission().bursts = {ParticleBurst(0.0f, 1)};
     ps->Play();
 
     PixelImage img = Render();
     BlobShadow::SetGroundProbe(nullptr);
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
     EXPECT_NEAR(shadow->LastOpacity(), 0.4f, 1e-4f);
     Vec3 under = cam->WorldToScreenPoint({0, 0.01f, 0});
@@ -161,35 +160,44 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     EXPECT_TRUE(Near(Rgba8{0, s.g, s.b, 255}, 0, Byte(0.5f), Byte(0.5f)));
 }
 
-TEST_F(PixelTest, RunnerBodySlotsShowTheirOwnColours) {
-    Camera* cam = AddCamera({0, 1.1f, 3.0f}, Color(0, 0, 0));
-    cam->transform()->LookAt(Vec3(0, 1.0f, 0));
+TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
+    Camera* cam = AddCamera({0, 0, -4}, Color(0, 0, 0));
+    // Four quads in a row, one sub-mesh each, all on one bone that stands 0.35 to the right: the probes land in the
+    // gaps of the unskinned row.
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    for (int q = 0; q < 4; ++q) {
+        float x = -1.4f + 0.7f * static_cast<float>(q);
+        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.6f, 0.5f, 0}, {x + 0.6f, -0.5f, 0}});
+    }
+    mesh->SetVertices(v);
+    for (int q = 0; q < 4; ++q) {
+        auto b = static_cast<std::uint32_t>(q * 4);
+        mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, q);
+    }
+    mesh->RecalculateNormals();
+    BoneWeight onBone;
+    onBone.weight = {1, 0, 0, 0};
+    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size(), onBone));
+    mesh->SetBindposes({Mat4(1.0f)});
+    GameObject* bone = Create("bone");
+    bone->transform()->SetPosition({0.35f, 0, 0});
+    GameObject* figure = Create("figure");
+    auto* smr = figure->AddComponent<SkinnedMeshRenderer>();
+    smr->SetSharedMesh(mesh);
+    smr->SetBones({Ref<Transform>(bone->transform())});
     const Color colors[4] = {Color::Red(), Color::Green(), Color::Blue(), Color(1, 1, 0)};
     std::vector<std::shared_ptr<Material>> mats;
     for (const Color& c : colors) {
         mats.push_back(std::make_shared<Material>(ShaderKind::Unlit, c));
     }
-    GameObject* runner = Create("runner");
-    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), mats);
+    smr->SetSharedMaterials(mats);
     PixelImage img = Render();
-    struct Probe {
-        const char* where;
-        float x, y;
-        int slot;
-    };
-    const Probe probes[] = {{"belly", 0.0f, 1.06f, RunnerBody::kSkinSlot},
-                            {"bust", 0.062f, 1.255f, RunnerBody::kTopSlot},
-                            {"thigh", 0.1f, 0.65f, RunnerBody::kLimbSkinSlot},
-                            {"briefs", 0.0f, 0.92f, RunnerBody::kBottomSlot}};
-    for (const Probe& p : probes) {
-        // Find the front surface along -z from in front of her.
-        float z = 0.5f;
-        while (z > -0.5f && RunnerBody::Distance({p.x, p.y, z}) > 0.0f) {
-            z -= 0.002f;
-        }
-        Vec3 s = cam->WorldToScreenPoint({p.x, p.y, z});
-        const Color& c = colors[p.slot];
-        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << p.where;
+    for (int q = 0; q < 4; ++q) {
+        // Quad q's centre, moved with the bone.
+        Vec3 s = cam->WorldToScreenPoint({-1.4f + 0.7f * static_cast<float>(q) + 0.3f + 0.35f, 0, 0});
+        const Color& c = colors[q];
+        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << "slot " << q;
     }
 }
 
@@ -202,7 +210,7 @@ TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
     mat->SetMainTexture(tex);
     AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
     PixelImage img = Render();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
     Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});
     EXPECT_TRUE(Near(img.AtScreen(int(top.x), int(top.y)), 0, 255, 0));
@@ -217,7 +225,7 @@ std::shared_ptr<Mesh> TwoBoneBox() {
     auto mesh = Primitives::Box(Vec3(1, 2, 1));
     std::vector<BoneWeight> weights;
     std::vector<Vec3> wider;
-    for (const Vec3& v : mesh->vertices()) {
+    for (const Vec3& v : mesh->Vertices()) {
         BoneWeight w;
         w.boneIndex = {v.y > 0 ? 1 : 0, 0, 0, 0};
         w.weight = {1, 0, 0, 0};
@@ -255,15 +263,15 @@ TEST_F(PixelTest, SkinnedMeshIsDrawnInThePoseOfItsFrame) {
     skin->SetBones({bone0, bone1});
     skin->SetSharedMaterial(red);
     PixelImage rest = Render();
-    EXPECT_EQ(skin->deformCount(), 1);
+    EXPECT_EQ(skin->DeformCount(), 1);
     Render();
-    EXPECT_EQ(skin->deformCount(), 1) << "an unchanged pose is not deformed again";
+    EXPECT_EQ(skin->DeformCount(), 1) << "an unchanged pose is not deformed again";
 
     // A new pose drawn in the same frame it was set equals its baked mesh drawn as a plain mesh.
     bone1->SetLocalRotation(math::Euler(0, 0, 30));
     skin->SetBlendShapeWeight(0, 60);
     PixelImage posed = Render();
-    EXPECT_EQ(skin->deformCount(), 2);
+    EXPECT_EQ(skin->DeformCount(), 2);
     auto baked = std::make_shared<Mesh>();
     skin->BakeMesh(*baked);
     skin->gameObject()->SetActive(false);
@@ -274,14 +282,14 @@ TEST_F(PixelTest, SkinnedMeshIsDrawnInThePoseOfItsFrame) {
 
     // Out of every camera's view it is neither drawn nor deformed, whatever its pose does.
     skin->gameObject()->SetActive(true);
-    Camera::main()->transform()->SetEulerAngles({0, 180, 0});
-    int before = skin->deformCount();
+    Camera::Main()->transform()->SetEulerAngles({0, 180, 0});
+    int before = skin->DeformCount();
     for (int i = 0; i < 5; ++i) {
         bone1->SetLocalRotation(math::Euler(0, 0, 10.0f * i));
         Render();
     }
-    EXPECT_FALSE(skin->isVisible());
-    EXPECT_EQ(skin->deformCount(), before);
+    EXPECT_FALSE(skin->IsVisible());
+    EXPECT_EQ(skin->DeformCount(), before);
 }
 
 TEST_F(PixelTest, EdgeSmoothingBlendsEdgesAndKeepsFlatAreasExact) {
@@ -309,7 +317,7 @@ TEST_F(PixelTest, EdgeSmoothingBlendsEdgesAndKeepsFlatAreasExact) {
     EXPECT_LT(mixed(sharp), 10);
     EXPECT_GT(mixed(smooth), 150) << "pixels along the edges take colours between the two sides";
     // Away from the edges the two pictures are the same.
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     for (Vec3 p : {Vec3(0, 0, -1), Vec3(0.5f, 0.3f, -1), Vec3(-2.5f, 2.0f, 0), Vec3(2.5f, -2.0f, 0)}) {
         Vec3 s = cam->WorldToScreenPoint(p);
         EXPECT_EQ(sharp.AtScreen(int(s.x), int(s.y)), smooth.AtScreen(int(s.x), int(s.y)));

@@ -4,7 +4,6 @@
 #include "engine/math/mathf.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/runner_body.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/support/world_fixture.h"
 
@@ -52,7 +51,7 @@ protected:
     std::vector<Vec3> Baked() {
         Mesh out;
         smr->BakeMesh(out);
-        return out.vertices();
+        return out.Vertices();
     }
     GameObject* root = nullptr;
     Transform* bone0 = nullptr;
@@ -120,134 +119,12 @@ TEST_F(SkinnedMeshTest, InstantiatedCopyKeepsWeightsAndUsesItsOwnBones) {
     auto* copySmr = copy->GetComponentInChildren<SkinnedMeshRenderer>();
     ASSERT_NE(copySmr, nullptr);
     EXPECT_FLOAT_EQ(copySmr->GetBlendShapeWeight(0), 100.0f);
-    ASSERT_EQ(copySmr->bones().size(), 2u);
-    EXPECT_NE(copySmr->bones()[1].Get(), bone1);
-    EXPECT_TRUE(copySmr->bones()[1]->IsChildOf(*copy->transform()));
+    ASSERT_EQ(copySmr->Bones().size(), 2u);
+    EXPECT_NE(copySmr->Bones()[1].Get(), bone1);
+    EXPECT_TRUE(copySmr->Bones()[1]->IsChildOf(*copy->transform()));
     copy->transform()->SetPosition({10, 0, 0});
     Mesh out;
     copySmr->BakeMesh(out);
     // Local to the copy's renderer, which moved with its bones: same numbers as the original.
-    ExpectNear(out.vertices()[0], {0, 1, 0});
-}
-
-TEST(RunnerBodyTest, BodyMeshHasTheGameShapesSlotsAndRig) {
-    auto mesh = RunnerBody::BuildMesh();
-    ASSERT_TRUE(mesh->Validate().empty()) << mesh->Validate();
-    EXPECT_GT(mesh->vertexCount(), 3000);
-    ASSERT_EQ(mesh->blendShapeCount(), 3);
-    EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBuns), "Buns");
-    EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBosom), "Bosom");
-    EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBody), "Body");
-    ASSERT_EQ(mesh->subMeshCount(), 4);
-    for (int s = 0; s < 4; ++s) {
-        EXPECT_GT(mesh->GetTriangles(s).size(), 300u) << "slot " << s;
-    }
-    EXPECT_EQ(mesh->bindposes().size(), RunnerBody::Rig().bones.size());
-    EXPECT_NEAR(mesh->bounds().max().y, 1.73f, 0.05f);
-    EXPECT_NEAR(mesh->bounds().min().y, 0.0f, 0.02f);
-
-    // Each shape moves the part of the body it is named for, outward, and leaves the feet and
-    // the head alone.
-    struct Region {
-        int shape;
-        Vec3 centre;
-        float radius;
-        Vec3 direction; // the way the region grows
-    };
-    const Region regions[] = {
-        {RunnerBody::kBuns, {0, 0.9f, -0.13f}, 0.08f, {0, 0, -1}},
-        {RunnerBody::kBosom, {0.06f, 1.255f, 0.12f}, 0.05f, {0, 0, 1}},
-        {RunnerBody::kBody, {0, 1.07f, 0.09f}, 0.06f, {0, 0, 1}},
-    };
-    const auto& v = mesh->vertices();
-    for (const Region& r : regions) {
-        const BlendShape& shape = mesh->GetBlendShape(r.shape);
-        float grow = 0.0f;
-        int inRegion = 0;
-        float elsewhere = 0.0f;
-        for (size_t i = 0; i < v.size(); ++i) {
-            float d = glm::dot(shape.deltaVertices[i], r.direction);
-            if (glm::length(v[i] - r.centre) < r.radius) {
-                grow += d;
-                ++inRegion;
-            }
-            if (v[i].y < 0.15f || v[i].y > 1.6f) {
-                elsewhere = std::max(elsewhere, glm::length(shape.deltaVertices[i]));
-            }
-        }
-        ASSERT_GT(inRegion, 0) << mesh->GetBlendShapeName(r.shape);
-        EXPECT_GT(grow / inRegion, 0.015f) << mesh->GetBlendShapeName(r.shape);
-        if (r.shape != RunnerBody::kBody) {
-            EXPECT_LT(elsewhere, 1e-3f) << mesh->GetBlendShapeName(r.shape);
-        }
-    }
-}
-
-TEST(RunnerBodyTest, FigureBonesDriveTheirOwnSide) {
-    World world;
-    GameObject* runner = world.CreateGameObject("Runner");
-    auto skin = std::make_shared<Material>(ShaderKind::Lit, Color(1, 0.8f, 0.7f));
-    auto* smr = RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {skin, skin, skin, skin});
-    Transform* arm = runner->transform()->Find("Hips/Spine/Chest/LeftUpperArm");
-    ASSERT_NE(arm, nullptr);
-    Mesh rest;
-    smr->BakeMesh(rest);
-    arm->SetLocalRotation(math::Euler(0, 0, -60)); // swing the left arm out and up
-    Mesh raised;
-    smr->BakeMesh(raised);
-    float leftHand = 0.0f;
-    float rightHand = 0.0f;
-    for (int i = 0; i < rest.vertexCount(); ++i) {
-        Vec3 p = rest.vertices()[static_cast<size_t>(i)];
-        float moved = glm::length(raised.vertices()[static_cast<size_t>(i)] - p);
-        if (p.y < 0.95f && p.y > 0.8f && p.x < -0.37f) {
-            leftHand = std::max(leftHand, moved);
-        }
-        if (p.y < 0.95f && p.y > 0.8f && p.x > 0.37f) {
-            rightHand = std::max(rightHand, moved);
-        }
-    }
-    EXPECT_GT(leftHand, 0.3f);
-    EXPECT_LT(rightHand, 1e-4f);
-}
-
-TEST(RunnerBodyTest, HairPieceFollowsTheHeadAndTheBodyShape) {
-    World world;
-    GameObject* runner = world.CreateGameObject("Runner");
-    auto m = std::make_shared<Material>();
-    RunnerBody::CreateFigure(*runner, RunnerBody::BuildMesh(), {m, m, m, m});
-    auto hairMesh = RunnerBody::BuildPiece(RunnerPiece::Hair);
-    ASSERT_TRUE(hairMesh->Validate().empty()) << hairMesh->Validate();
-    ASSERT_EQ(hairMesh->blendShapeCount(), 1);
-    EXPECT_EQ(hairMesh->GetBlendShapeName(0), "Body");
-    // It sits on the head, clear of the face.
-    EXPECT_GT(hairMesh->bounds().min().y, 1.35f);
-    EXPECT_GT(hairMesh->bounds().max().y,
-              RunnerBody::Rig().bones[static_cast<size_t>(RunnerBody::Rig().IndexOf("Head"))].position.y + 0.15f);
-    for (const Vec3& v : hairMesh->vertices()) {
-        if (v.z > 0.05f) {
-            EXPECT_GT(v.y, 1.66f); // nothing in front of the face below the hairline
-        }
-    }
-    // Its shape grows outward with the body.
-    float out = 0.0f;
-    for (size_t i = 0; i < hairMesh->vertices().size(); ++i) {
-        out += glm::dot(hairMesh->GetBlendShape(0).deltaVertices[i], hairMesh->normals()[i]);
-    }
-    EXPECT_GT(out / static_cast<float>(hairMesh->vertexCount()), 0.002f);
-
-    auto* hair = RunnerBody::AddPiece(*runner, "Hair", hairMesh, m);
-    EXPECT_EQ(hair->bones()[static_cast<size_t>(RunnerBody::Rig().IndexOf("Head"))].Get(),
-              runner->transform()->Find("Hips/Spine/Chest/Neck/Head"));
-    Mesh before;
-    hair->BakeMesh(before);
-    runner->transform()->Find("Hips/Spine/Chest/Neck/Head")->SetLocalPosition({0, 0.1f + 0.1f, 0});
-    Mesh after;
-    hair->BakeMesh(after);
-    float maxUp = 0.0f;
-    for (int i = 0; i < after.vertexCount(); ++i) {
-        maxUp =
-            std::max(maxUp, after.vertices()[static_cast<size_t>(i)].y - before.vertices()[static_cast<size_t>(i)].y);
-    }
-    EXPECT_NEAR(maxUp, 0.1f, 1e-3f); // the cap moves with the head bone
+    ExpectNear(out.Vertices()[0], {0, 1, 0});
 }

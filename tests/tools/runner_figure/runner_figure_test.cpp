@@ -1,110 +1,89 @@
-// The runner figure written by shape-runner-figure loads back through the asset package as a
-// working skinned figure.
-#include <cstdlib>
+// shape-runner-figure run as a user runs it: the content it writes is the content the package
+// holds, its looks are pictures, and a bad command line writes nothing.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "engine/assets/asset_packages.h"
-#include "engine/assets/asset_paths.h"
-#include "engine/assets/resource_package.h"
-#include "engine/assets/resources.h"
-#include "engine/core/game_object.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/runner_body.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/assets/texture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
-using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class RunnerFigureToolTest : public testing_support::WorldFixture {
-protected:
-    void TearDown() override {
-        AssetPackages::Destroy();
-        fs::remove_all(root);
-    }
-    fs::path root = fs::temp_directory_path() / "shape-runner-figure-test";
-};
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 } // namespace
 
-TEST_F(RunnerFigureToolTest, WrittenFigureLoadsAsASkinnedRunner) {
-    fs::remove_all(root);
-    fs::path folder = root / "FigurePackage" / "Runner";
-    std::string cmd = std::string(SR_TOOL_BINARY) + " " + folder.string() + " --cell 0.03 > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-
-    AssetPackages::Destroy();
-    AssetPaths::SetAssetsRoot(root.string());
-    Resources::Reset();
-    AssetPackages::Initialize();
-    ResourcePackage* package = AssetPackages::CreatePackage("FigurePackage");
-    AssetPackages::SetDefaultPackage(package);
-    auto op = package->InitializeAsync(EditorSimulateModeParameters{});
-    for (int i = 0; i < 10 && !op->IsDone(); ++i) {
-        Step(1);
+TEST(RunnerFigureToolTest, WrittenContentIsThePackagesOwn) {
+    // The package's runner, outfits and skins are generated files: writing them afresh gives the
+    // same bytes, so what is committed is what the tool makes now.
+    testing_support::TempFolder dir;
+    auto r = testing_support::RunCommand(std::string(SR_TOOL_BINARY) + " content '" + dir.Path().string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const fs::path package = fs::path(SR_ASSETS_DIR) / "DefaultPackage";
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+        if (!e.is_regular_file()) {
+            continue;
+        }
+        fs::path rel = fs::relative(e.path(), dir.Path());
+        ASSERT_TRUE(fs::exists(package / rel)) << rel << " is not in the package";
+        EXPECT_EQ(Read(e.path()), Read(package / rel)) << rel << " differs: run the tool into the package";
+        ++files;
     }
-    ASSERT_EQ(op->Status(), EOperationStatus::Succeed) << log.Text();
-    auto handle = package->LoadAssetSync<GameObject>("Runner");
-    ASSERT_TRUE(handle && handle->IsValid()) << log.Text();
-    GameObject* runner = handle->InstantiateSync();
-    ASSERT_NE(runner, nullptr);
-    EXPECT_EQ(runner->tag(), "Player");
-
-    auto renderers = runner->GetComponentsInChildren<SkinnedMeshRenderer>();
-    ASSERT_EQ(renderers.size(), 2u); // body and hair
-    SkinnedMeshRenderer* body = renderers[0]->gameObject()->Name() == "Body" ? renderers[0] : renderers[1];
-    ASSERT_TRUE(body->sharedMesh());
-    EXPECT_EQ(body->sharedMesh()->blendShapeCount(), 3);
-    ASSERT_EQ(body->bones().size(), RunnerBody::Rig().bones.size());
-    for (const auto& bone : body->bones()) {
-        ASSERT_TRUE(bone);
-        EXPECT_TRUE(bone->IsChildOf(*runner->transform())); // the copy's own bones
-    }
-    ASSERT_EQ(body->sharedMaterials().size(), 4u);
-    EXPECT_EQ(body->sharedMaterials()[0], body->sharedMaterials()[2]); // skin, underwear, skin, underwear
-    EXPECT_NE(body->sharedMaterials()[0]->color(), body->sharedMaterials()[1]->color());
-
-    // The loaded figure deforms: its Bosom shape moves the bust forward.
-    Mesh rest, full;
-    body->BakeMesh(rest);
-    body->SetBlendShapeWeight(RunnerBody::kBosom, 100.0f);
-    body->BakeMesh(full);
-    float forward = 0.0f;
-    for (int i = 0; i < rest.vertexCount(); ++i) {
-        forward =
-            std::max(forward, full.vertices()[static_cast<size_t>(i)].z - rest.vertices()[static_cast<size_t>(i)].z);
-    }
-    EXPECT_GT(forward, 0.02f);
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
+    EXPECT_GT(files, 60);
 }
 
-TEST(RunnerFigureToolCommandLineTest, HelpAndBadArgumentsWriteNothing) {
+TEST(RunnerFigureToolTest, PhotoWritesAPictureOfTheAskedSize) {
+    testing_support::TempFolder dir;
+    const fs::path png = dir.Path() / "look.png";
+    auto r = testing_support::RunCommand(std::string(SR_TOOL_BINARY) + " photo '" + png.string() +
+                                         "' --energy 100 --outfit Clothing_Dress --clip Dance --size 64 96");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string bytes = Read(png);
+    auto image = engine::Texture::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 64);
+    EXPECT_EQ(image->Height(), 96);
+}
+
+TEST(RunnerFigureToolTest, HelpAndBadArgumentsWriteNothing) {
     testing_support::TempFolder dir;
     const std::string tool = "cd '" + dir.Path().string() + "' && " + SR_TOOL_BINARY;
     auto r = testing_support::RunCommand(tool + " --help");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("usage: shape-runner-figure FOLDER"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("usage: shape-runner-figure content PACKAGE"), std::string::npos) << r.output;
     struct Case {
         const char* args;
         const char* says;
     };
     const Case cases[] = {
-        {"", "no folder given"},
-        {"--bogus", "unknown option --bogus"},
-        {"Out --name", "--name needs a value"},
-        {"Out --cell", "--cell needs a value"},
-        {"Out --cell 7", "--cell wants a size"},
-        {"Out --name a/b", "--name wants a plain name"},
-        {"Out Other", "one folder only"},
+        {"", "no command given"},
+        {"paint Out", "unknown command 'paint'"},
+        {"content", "no package folder given"},
+        {"content --bogus", "unknown option --bogus"},
+        {"content Out --cell", "--cell needs a value"},
+        {"content Out --cell 7", "--cell wants a size"},
+        {"content Out Other", "one folder only"},
+        {"icons Out --cell 0.02", "unknown option --cell"},
+        {"photo", "no picture file given"},
+        {"photo a.png --energy", "--energy wants a number"},
+        {"photo a.png --outfit Clothing_Cape", "no outfit Clothing_Cape"},
+        {"photo a.png --clip Moonwalk", "no clip Moonwalk"},
+        {"photo a.png --skin 7", "no skin 7"},
+        {"photo a.png --size 4 4", "--size wants"},
     };
     for (const Case& c : cases) {
         r = testing_support::RunCommand(tool + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
-    EXPECT_TRUE(fs::is_empty(dir.Path())) << "a folder was written";
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "something was written";
 }
