@@ -188,5 +188,3 @@ void BM_TrackFrameGl(benchmark::State& state) {
 BENCHMARK(BM_TrackFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();
