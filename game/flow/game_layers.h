@@ -1,6 +1,6 @@
 #pragma once
-/// The game's layers: "Player" 8, "Piece" 9, "Road" 10, "Prop" 11, "Enemy" 12, "Trigger" 13.
+/// The game's layer names ("Player", "Piece", "Road", "Prop", "Enemy", "Trigger"), given to the
+/// engine at start-up before any content loads (the flow's register function calls it).
 
-/// Names the game's layers with the engine (RegisterGameFlowTypes calls it before any content
-/// loads). False, after an error line, when one cannot be named.
-bool DefineGameLayers();
+/// Names the game's layers; logs an error for a layer that cannot take its name.
+void DefineGameLayers();

@@ -12,6 +12,7 @@
 // Exit status 0 on success (and for --help), 1 when a file cannot be written or GL is missing,
 // 2 on a bad command line (nothing is written then).
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -342,6 +343,10 @@ int Photo(int argc, char** argv) {
     }
     if (file.empty()) {
         return UsageError("no picture file given");
+    }
+    if (p.skin && p.skin->clothing[0] &&
+        std::find(p.outfits.begin(), p.outfits.end(), p.skin->clothing) == p.outfits.end()) {
+        p.outfits.push_back(p.skin->clothing); // she wears her skin's outfit, as in the game
     }
     for (const std::string& o : p.outfits) {
         bool known = false;

@@ -51,8 +51,7 @@ TEST_F(PackageTest, BothModesGiveTheSameAssets) {
         std::string name, editorRoot, offlineRoot;
         size_t minAssets;
     };
-    // The game's own package holds game components, so the game's tests compare it
-    // (tests/game/flow/default_package_test.cpp).
+    // The game's own package holds game types, so the game's tests check it the same way.
     const Pkg packages[] = {
         {"TestPackage", "", "", 15},
     };
