@@ -266,9 +266,9 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
     }
 }
 
-// A script's taps reach the game at their canvas positions; a recording of that session replays
+// A script's taps reach the game at their canvas positions; a recording of that run replays
 // to the same pointer events, frame for frame.
-TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameSession) {
+TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameRun) {
     TempDir dir;
     std::ofstream(dir / "tap.script") << "# two taps and a drag\n"
                                          "wait 9\n"
@@ -318,7 +318,7 @@ TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameSession) {
     EXPECT_NE(r.output.find("none.script"), std::string::npos) << r.output;
 }
 
-// A whole session played through pointer input only, as a player would: start from the menu, hold
+// A whole play-through by pointer input only, as a player would: start from the menu, hold
 // to run the first level to its finish, and take the success screen's next button to the second.
 TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
     TempDir dir;
