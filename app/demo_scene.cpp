@@ -160,21 +160,21 @@ void BuildDemoScene(World& world) {
     fx->transform()->SetPosition({0.0f, 0.2f, 39.0f});
     fx->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f}); // the cone points up
     auto* confetti = fx->AddComponent<ParticleSystem>();
-    confetti->main().playOnAwake = false;
-    confetti->main().loop = false;
-    confetti->main().duration = 2.0f;
-    confetti->main().startSpeedMin = 4.0f;
-    confetti->main().startSpeedMax = 7.0f;
-    confetti->main().startLifetimeMin = 1.5f;
-    confetti->main().startLifetimeMax = 2.5f;
-    confetti->main().startSizeMin = 0.08f;
-    confetti->main().startSizeMax = 0.16f;
-    confetti->main().startColorA = Color(1.0f, 0.4f, 0.6f);
-    confetti->main().startColorB = Color(0.4f, 0.8f, 1.0f);
-    confetti->main().gravityModifier = 0.5f;
-    confetti->shape().angle = 35.0f;
-    confetti->emission().rateOverTime = 60.0f;
-    confetti->emission().bursts = {ParticleBurst(0.0f, 80)};
+    confetti->Main().playOnAwake = false;
+    confetti->Main().loop = false;
+    confetti->Main().duration = 2.0f;
+    confetti->Main().startSpeedMin = 4.0f;
+    confetti->Main().startSpeedMax = 7.0f;
+    confetti->Main().startLifetimeMin = 1.5f;
+    confetti->Main().startLifetimeMax = 2.5f;
+    confetti->Main().startSizeMin = 0.08f;
+    confetti->Main().startSizeMax = 0.16f;
+    confetti->Main().startColorA = Color(1.0f, 0.4f, 0.6f);
+    confetti->Main().startColorB = Color(0.4f, 0.8f, 1.0f);
+    confetti->Main().gravityModifier = 0.5f;
+    confetti->Shape().angle = 35.0f;
+    confetti->Emission().rateOverTime = 60.0f;
+    confetti->Emission().bursts = {ParticleBurst(0.0f, 80)};
     confetti->Stop(true, ParticleStopBehavior::StopEmittingAndClear); // it played on awake
 
     GameObject* cam = world.CreateGameObject("Main Camera");

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
@@ -171,6 +172,7 @@ int Run(const app::AppOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
     std::vector<std::string> args;
     try {

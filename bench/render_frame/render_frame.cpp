@@ -200,9 +200,9 @@ void BM_SkinRunner(benchmark::State& state) {
     for (auto _ : state) {
         Animate(s, ++frame);
         s.runner->BakeMesh(out);
-        benchmark::DoNotOptimize(out.vertices().data());
+        benchmark::DoNotOptimize(out.Vertices().data());
     }
-    state.counters["vertices"] = out.vertexCount();
+    state.counters["vertices"] = out.VertexCount();
 }
 BENCHMARK(BM_SkinRunner)->Unit(benchmark::kMicrosecond);
 
@@ -220,5 +220,3 @@ void BM_BuildRunnerBody(benchmark::State& state) {
 BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-BENCHMARK_MAIN();

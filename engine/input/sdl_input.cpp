@@ -17,7 +17,9 @@ int ButtonIndex(Uint8 b) {
         return -1;
     }
 }
-Vec2 FromWindow(int x, int y) { return {static_cast<float>(x), static_cast<float>(Screen::Height() - y)}; }
+Vec2 FromWindow(int x, int y) {
+    return {static_cast<float>(x), static_cast<float>(Screen::Height() - y)};
+}
 Vec2 FromNormalised(float x, float y) {
     return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
 }
@@ -45,16 +47,20 @@ void SdlInput::ProcessEvent(const SDL_Event& e) {
         }
         break;
     case SDL_MOUSEWHEEL:
-        queued_.push_back({InputEvent::Kind::Scroll, 0, Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y))});
+        queued_.push_back(
+            {InputEvent::Kind::Scroll, 0, Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y))});
         break;
     case SDL_FINGERDOWN:
-        queued_.push_back({InputEvent::Kind::TouchDown, static_cast<int>(e.tfinger.fingerId), FromNormalised(e.tfinger.x, e.tfinger.y)});
+        queued_.push_back({InputEvent::Kind::TouchDown, static_cast<int>(e.tfinger.fingerId),
+                           FromNormalised(e.tfinger.x, e.tfinger.y)});
         break;
     case SDL_FINGERMOTION:
-        queued_.push_back({InputEvent::Kind::TouchMove, static_cast<int>(e.tfinger.fingerId), FromNormalised(e.tfinger.x, e.tfinger.y)});
+        queued_.push_back({InputEvent::Kind::TouchMove, static_cast<int>(e.tfinger.fingerId),
+                           FromNormalised(e.tfinger.x, e.tfinger.y)});
         break;
     case SDL_FINGERUP:
-        queued_.push_back({InputEvent::Kind::TouchUp, static_cast<int>(e.tfinger.fingerId), FromNormalised(e.tfinger.x, e.tfinger.y)});
+        queued_.push_back({InputEvent::Kind::TouchUp, static_cast<int>(e.tfinger.fingerId),
+                           FromNormalised(e.tfinger.x, e.tfinger.y)});
         break;
     default:
         break;

@@ -9,8 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BlobShadow);
-
 namespace {
 
 BlobShadow::GroundProbe& Probe() {

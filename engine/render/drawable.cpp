@@ -66,7 +66,7 @@ void RenderQueue::Draw(Renderer& renderer) {
     std::vector<const Item*> opaqueBatches;
     std::vector<const Item*> blended;
     for (const Item& it : items_) {
-        if (it.material->renderMode() != RenderMode::Opaque) {
+        if (it.material->GetRenderMode() != RenderMode::Opaque) {
             blended.push_back(&it);
         } else {
             (it.mesh ? opaque : opaqueBatches).push_back(&it);
@@ -108,8 +108,8 @@ void RenderQueue::Draw(Renderer& renderer) {
                          [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     }
     std::stable_sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) {
-        if (a->material->renderQueue() != b->material->renderQueue()) {
-            return a->material->renderQueue() < b->material->renderQueue();
+        if (a->material->GetRenderQueue() != b->material->GetRenderQueue()) {
+            return a->material->GetRenderQueue() < b->material->GetRenderQueue();
         }
         return a->distance > b->distance;
     });

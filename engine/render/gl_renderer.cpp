@@ -268,10 +268,10 @@ struct GlRenderer::Impl {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         }
-        const auto& pos = mesh.vertices();
-        const auto& nrm = mesh.normals();
-        const auto& uv = mesh.uv();
-        const auto& col = mesh.colors();
+        const auto& pos = mesh.Vertices();
+        const auto& nrm = mesh.Normals();
+        const auto& uv = mesh.UV();
+        const auto& col = mesh.Colors();
         scratch.resize(pos.size());
         for (size_t i = 0; i < pos.size(); ++i) {
             GpuVertex& v = scratch[i];
@@ -291,7 +291,7 @@ struct GlRenderer::Impl {
         g.vertexCapacity = vbytes;
         std::vector<std::uint32_t> all;
         g.subMeshes.clear();
-        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& tris = mesh.GetTriangles(s);
             g.subMeshes.emplace_back(all.size(), tris.size());
             all.insert(all.end(), tris.begin(), tris.end());
@@ -357,16 +357,16 @@ struct GlRenderer::Impl {
     }
 
     void ApplyMaterial(const Material& m, bool lit) {
-        Color c = m.color();
+        Color c = m.GetColor();
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform1f(uLit, lit && m.shader() == ShaderKind::Lit ? 1.0f : 0.0f);
-        BindTexture(m.mainTexture().get());
-        if (m.doubleSided()) {
+        glUniform1f(uLit, lit && m.Shader() == ShaderKind::Lit ? 1.0f : 0.0f);
+        BindTexture(m.MainTexture().get());
+        if (m.DoubleSided()) {
             glDisable(GL_CULL_FACE);
         } else {
             glEnable(GL_CULL_FACE);
         }
-        switch (m.renderMode()) {
+        switch (m.GetRenderMode()) {
         case RenderMode::Opaque:
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
@@ -494,10 +494,10 @@ protected:
         }
         glEnable(GL_SCISSOR_TEST);
         // Pixels whose centres lie inside the clip are kept.
-        int x0 = static_cast<int>(std::lround(clip.xMin()));
-        int y0 = static_cast<int>(std::lround(clip.yMin()));
-        int x1 = static_cast<int>(std::lround(clip.xMax()));
-        int y1 = static_cast<int>(std::lround(clip.yMax()));
+        int x0 = static_cast<int>(std::lround(clip.XMin()));
+        int y0 = static_cast<int>(std::lround(clip.YMin()));
+        int x1 = static_cast<int>(std::lround(clip.XMax()));
+        int y1 = static_cast<int>(std::lround(clip.YMax()));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
 
@@ -682,7 +682,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
 void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
                                    std::span<const Mat4> models) {
     Impl& m = *impl_;
-    if (models.empty() || mesh.vertexCount() == 0 || subMesh < 0 || subMesh >= mesh.subMeshCount()) {
+    if (models.empty() || mesh.VertexCount() == 0 || subMesh < 0 || subMesh >= mesh.SubMeshCount()) {
         return;
     }
     GpuMesh& g = m.Upload(mesh);

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ParticleSystem);
-
 namespace {
 
 // A soft round dot shared by every particle system without a sprite.

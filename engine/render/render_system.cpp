@@ -52,10 +52,10 @@ void RenderSystem::RemoveCanvasPass(int id) {
 
 void RenderSystem::RenderCameras(World& world) {
     Renderer& r = *renderer_;
-    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*> cameras = Camera::AllCameras();
     IVec2 fb = r.FramebufferSize();
-    if (cameras.empty() || cameras.front()->clearFlags() != CameraClearFlags::SolidColor ||
-        cameras.front()->rect() != Rect(0, 0, 1, 1)) {
+    if (cameras.empty() || cameras.front()->ClearFlags() != CameraClearFlags::SolidColor ||
+        cameras.front()->GetRect() != Rect(0, 0, 1, 1)) {
         // Nothing (or not all of the picture) is cleared by the first camera: clear to black so
         // the picture is defined.
         CameraView blank;
@@ -84,23 +84,23 @@ void RenderSystem::RenderCameras(World& world) {
     }
     for (Camera* cam : cameras) {
         CameraView view;
-        view.view = cam->worldToCameraMatrix();
-        view.projection = cam->projectionMatrix();
+        view.view = cam->WorldToCameraMatrix();
+        view.projection = cam->ProjectionMatrix();
         view.position = cam->transform()->Position();
-        view.viewport = cam->pixelRect();
-        view.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
-        view.clearDepth = cam->clearFlags() != CameraClearFlags::Nothing;
-        view.background = cam->backgroundColor();
-        view.ambient = RenderSettings::ambientLight();
+        view.viewport = cam->PixelRect();
+        view.clearColor = cam->ClearFlags() == CameraClearFlags::SolidColor;
+        view.clearDepth = cam->ClearFlags() != CameraClearFlags::Nothing;
+        view.background = cam->BackgroundColor();
+        view.ambient = RenderSettings::AmbientLight();
         if (light) {
             view.lightDirection = light->Direction();
-            view.lightColor = light->color();
-            view.lightIntensity = light->intensity();
+            view.lightColor = light->GetColor();
+            view.lightIntensity = light->Intensity();
         }
         r.BeginCamera(view);
         RenderQueue queue(*cam, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view));
         for (auto& [d, c] : drawables) {
-            if ((cam->cullingMask() & Layers::Bit(c->gameObject()->layer())) == 0) {
+            if ((cam->CullingMask() & Layers::Bit(c->gameObject()->Layer())) == 0) {
                 continue;
             }
             d->CollectDraws(queue);

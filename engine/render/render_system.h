@@ -36,7 +36,7 @@ public:
     static RenderSystem* Current();
 
     /// Rendering is the last thing in a frame.
-    int Order() const override { return 1000; }
+    SystemSlot Slot() const override { return SystemSlot::Render; }
     void OnRender(World& world) override;
     void OnShutdown(World& world) override;
 

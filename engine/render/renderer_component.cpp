@@ -20,7 +20,7 @@ void RendererComponent::SetSharedMaterial(std::shared_ptr<Material> m) {
     owned_[0] = nullptr;
 }
 
-const std::vector<std::shared_ptr<Material>>& RendererComponent::materials() {
+const std::vector<std::shared_ptr<Material>>& RendererComponent::Materials() {
     owned_.resize(materials_.size(), nullptr);
     for (size_t i = 0; i < materials_.size(); ++i) {
         if (materials_[i] && owned_[i] != materials_[i].get()) {
@@ -31,7 +31,7 @@ const std::vector<std::shared_ptr<Material>>& RendererComponent::materials() {
     return materials_;
 }
 
-std::shared_ptr<Material> RendererComponent::material() {
+std::shared_ptr<Material> RendererComponent::GetMaterial() {
     if (materials_.empty()) {
         return nullptr;
     }

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SkinnedMeshRenderer);
-
 SkinnedMeshRenderer::SkinnedMeshRenderer() = default;
 SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 
@@ -20,11 +18,11 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> m) {
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount()) {
+    if (!mesh_ || index < 0 || index >= mesh_->BlendShapeCount()) {
         return;
     }
-    if (weights_.size() < static_cast<size_t>(mesh_->blendShapeCount())) {
-        weights_.resize(static_cast<size_t>(mesh_->blendShapeCount()), 0.0f);
+    if (weights_.size() < static_cast<size_t>(mesh_->BlendShapeCount())) {
+        weights_.resize(static_cast<size_t>(mesh_->BlendShapeCount()), 0.0f);
     }
     if (weights_[static_cast<size_t>(index)] != weight) {
         weights_[static_cast<size_t>(index)] = weight;
@@ -34,7 +32,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount() || static_cast<size_t>(index) >= weights_.size()) {
+    if (!mesh_ || index < 0 || index >= mesh_->BlendShapeCount() || static_cast<size_t>(index) >= weights_.size()) {
         return 0.0f;
     }
     return weights_[static_cast<size_t>(index)];
@@ -42,14 +40,14 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::Morph() {
     const Mesh& m = *mesh_;
-    morphedPositions_ = m.vertices();
-    const auto& baseNormals = m.normals();
+    morphedPositions_ = m.Vertices();
+    const auto& baseNormals = m.Normals();
     morphedNormals_.resize(morphedPositions_.size());
     for (size_t i = 0; i < morphedNormals_.size(); ++i) {
         morphedNormals_[i] = i < baseNormals.size() ? baseNormals[i] : Vec3(0, 1, 0);
     }
     bool normalsChanged = false;
-    for (int s = 0; s < m.blendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
+    for (int s = 0; s < m.BlendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
         float w = weights_[static_cast<size_t>(s)] / 100.0f;
         if (w == 0.0f) {
             continue;
@@ -90,9 +88,9 @@ void SkinnedMeshRenderer::Deform() {
     if (!deformed_ || meshChanged) {
         deformed_ = std::make_shared<Mesh>();
         deformed_->SetName(m.Name() + " (Skinned)");
-        deformed_->SetUV(m.uv());
-        deformed_->SetColors(m.colors());
-        for (int s = 0; s < m.subMeshCount(); ++s) {
+        deformed_->SetUV(m.UV());
+        deformed_->SetColors(m.Colors());
+        for (int s = 0; s < m.SubMeshCount(); ++s) {
             deformed_->SetTriangles(m.GetTriangles(s), s);
         }
         deformedValid_ = false;
@@ -100,8 +98,8 @@ void SkinnedMeshRenderer::Deform() {
     // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
     // result still holds.
     const Mat4& self = transform()->LocalToWorldMatrix();
-    const auto& bindposes = m.bindposes();
-    const bool skinned = !m.boneWeights().empty() && !bindposes.empty();
+    const auto& bindposes = m.Bindposes();
+    const bool skinned = !m.BoneWeights().empty() && !bindposes.empty();
     std::vector<Mat4> matrices;
     if (skinned) {
         matrices.resize(bindposes.size());
@@ -122,7 +120,7 @@ void SkinnedMeshRenderer::Deform() {
     positions.resize(morphedPositions_.size());
     normals.resize(morphedPositions_.size());
     if (skinned) {
-        const auto& weights = m.boneWeights();
+        const auto& weights = m.BoneWeights();
         const size_t nb = matrices.size();
         for (size_t i = 0; i < positions.size(); ++i) {
             const BoneWeight& bw = i < weights.size() ? weights[i] : BoneWeight{};
@@ -170,47 +168,47 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     Deform();
     Mat4 toLocal = transform()->WorldToLocalMatrix();
     Mat3 nm = glm::transpose(glm::inverse(Mat3(toLocal)));
-    std::vector<Vec3> p = deformed_->vertices();
-    std::vector<Vec3> n = deformed_->normals();
+    std::vector<Vec3> p = deformed_->Vertices();
+    std::vector<Vec3> n = deformed_->Normals();
     for (size_t i = 0; i < p.size(); ++i) {
         p[i] = Vec3(toLocal * Vec4(p[i], 1.0f));
         n[i] = glm::normalize(nm * n[i]);
     }
     out.SetVertices(std::move(p));
     out.SetNormals(std::move(n));
-    out.SetUV(mesh_->uv());
-    out.SetColors(mesh_->colors());
-    out.SetSubMeshCount(mesh_->subMeshCount());
-    for (int s = 0; s < mesh_->subMeshCount(); ++s) {
+    out.SetUV(mesh_->UV());
+    out.SetColors(mesh_->Colors());
+    out.SetSubMeshCount(mesh_->SubMeshCount());
+    for (int s = 0; s < mesh_->SubMeshCount(); ++s) {
         out.SetTriangles(mesh_->GetTriangles(s), s);
     }
 }
 
-Bounds SkinnedMeshRenderer::bounds() const {
+Bounds SkinnedMeshRenderer::GetBounds() const {
     if (deformed_ && deformedValid_) {
-        return deformed_->bounds();
+        return deformed_->GetBounds();
     }
     if (mesh_) {
-        return TransformBounds(mesh_->bounds(), transform()->LocalToWorldMatrix());
+        return TransformBounds(mesh_->GetBounds(), transform()->LocalToWorldMatrix());
     }
     return Bounds(transform()->Position(), Vec3(0.0f));
 }
 
 void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
     ClearVisible();
-    if (!mesh_ || mesh_->vertexCount() == 0) {
+    if (!mesh_ || mesh_->VertexCount() == 0) {
         return;
     }
     if (lastDeformFrame_ != Time::FrameCount() || !deformedValid_) {
         Deform();
     }
-    Bounds world = deformed_->bounds();
+    Bounds world = deformed_->GetBounds();
     if (!queue.IsVisible(world)) {
         return;
     }
     MarkVisible();
-    const auto& mats = sharedMaterials();
-    for (int s = 0; s < deformed_->subMeshCount(); ++s) {
+    const auto& mats = SharedMaterials();
+    for (int s = 0; s < deformed_->SubMeshCount(); ++s) {
         const Material* mat = nullptr;
         if (!mats.empty()) {
             mat = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();

@@ -4,7 +4,7 @@
 /// - Blend shapes (morph targets) are addressed by index in the mesh's order; a weight of 100 adds
 ///   the whole offset, 0 none, values in between (and beyond, which extrapolate) scale it linearly.
 ///   The mesh is re-morphed only in frames after a weight changed.
-/// - Linear-blend skinning: each vertex follows up to four `bones()` (transforms, normally child
+/// - Linear-blend skinning: each vertex follows up to four `Bones()` (transforms, normally child
 ///   nodes of the character that the animator moves) with its bone weights; bone i's matrix is
 ///   bones[i].LocalToWorldMatrix * mesh.bindposes[i]. A missing bone counts as this renderer's
 ///   own transform. A mesh without bone weights follows this renderer's transform rigidly.
@@ -32,14 +32,14 @@ class SkinnedMeshRenderer : public RendererComponent {
     ~SkinnedMeshRenderer() override;
 
     /// The mesh (shared asset) deformed and drawn.
-    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m);
 
     /// The bones, indexed like the mesh's bind poses and bone weights.
-    const std::vector<Ref<Transform>>& bones() const { return bones_; }
+    const std::vector<Ref<Transform>>& Bones() const { return bones_; }
     void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
     /// The root of the bone hierarchy (informational; culling uses the deformed vertices).
-    Transform* rootBone() const { return rootBone_.Get(); }
+    Transform* RootBone() const { return rootBone_.Get(); }
     void SetRootBone(Transform* t) { rootBone_ = t; }
 
     /// Sets the weight (0-100) of blend shape `index`; an index the mesh does not have is ignored.
@@ -51,7 +51,7 @@ class SkinnedMeshRenderer : public RendererComponent {
     /// the sub-meshes and texture coordinates of the shared mesh) into `out`.
     void BakeMesh(Mesh& out);
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
 

@@ -11,12 +11,11 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Canvas);
-ENGINE_REGISTER_COMPONENT(Mask);
-
 // Canvas ----------------------------------------------------------------------------------------
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 Rect Canvas::CanvasRect() const {
     RectTransform* rt = GetRectTransform();
@@ -72,9 +71,13 @@ void Canvas::OnDisable() {
 
 // Graphic ---------------------------------------------------------------------------------------
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-Canvas* Graphic::GetCanvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 bool Graphic::HitTest(Vec2 p) const {
     RectTransform* rt = GetRectTransform();

@@ -19,7 +19,7 @@ class UISystem : public WorldSystem {
 public:
     static UISystem& Current();
 
-    int Order() const override { return -50; } // right after input
+    SystemSlot Slot() const override { return SystemSlot::UI; }
     void OnInput(World& world) override;
     void OnRender(World& world) override;
 

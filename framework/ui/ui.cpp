@@ -7,8 +7,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UI);
-
 void UI::PreInit() {
     if (root) {
         root->SetActive(false);
@@ -23,9 +21,15 @@ void UI::Init() {
     onPreDestroy.Subscribe(this, [this] { OnPreDestroy(); });
 }
 
-void UI::Show(int millisecond) { ShowAsync(millisecond).Forget(); }
-void UI::Close(int millisecond) { CloseAsync(millisecond).Forget(); }
-void UI::Destroy(int millisecond) { DestroyAsync(millisecond).Forget(); }
+void UI::Show(int millisecond) {
+    ShowAsync(millisecond).Forget();
+}
+void UI::Close(int millisecond) {
+    CloseAsync(millisecond).Forget();
+}
+void UI::Destroy(int millisecond) {
+    DestroyAsync(millisecond).Forget();
+}
 
 engine::Task<> UI::ShowAsync(int millisecond) {
     onPreShow.Raise();

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UIController);
-
 void UIController::Register(UI* ui) {
     if (ui) {
         templates.emplace_back(ui);
@@ -38,7 +36,9 @@ void UIController::Init(const std::vector<UI*>& uiList) {
     Init(objects);
 }
 
-void UIController::Init() { InitFromResources().Forget(); }
+void UIController::Init() {
+    InitFromResources().Forget();
+}
 
 UI* UIController::FindCached(const std::type_info& type) {
     for (auto& c : cache) {

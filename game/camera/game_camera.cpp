@@ -2,8 +2,6 @@
 
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER_COMPONENT(GameCamera);
-
 void GameCamera::Start() {
     Init();
 }

@@ -2,8 +2,6 @@
 
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(GameCtr);
-
 Player* GameCtr::GetPlayer() const {
     return player.Get();
 }

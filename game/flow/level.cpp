@@ -1,7 +1,5 @@
 #include "game/flow/level.h"
 
-ENGINE_REGISTER_COMPONENT(Level);
-
 void Level::Init(const LevelConfigData& data) {
     configData = data;
     levelType = static_cast<LevelType>(data.Mode);

@@ -5,8 +5,6 @@
 #include "engine/physics/collision.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Prop);
-
 void Prop::OnCollisionEnter(const engine::Collision&) {}
 void Prop::OnCollisionStay(const engine::Collision&) {}
 void Prop::OnCollisionExit(const engine::Collision&) {}

@@ -7,8 +7,6 @@
 #include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
 
-ENGINE_REGISTER_COMPONENT(Player);
-
 Player::Player() {
     moveSpeed = 15.0f;
     xLimitMin = -1.5f;

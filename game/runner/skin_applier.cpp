@@ -9,12 +9,10 @@
 #include "game/flow/skin_config.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(SkinApplier);
-
 namespace {
 
 void SetSlotColor(engine::SkinnedMeshRenderer& smr, size_t slot, const engine::Color& c) {
-    auto& mats = smr.materials();
+    auto& mats = smr.Materials();
     if (slot < mats.size() && mats[slot]) {
         mats[slot]->SetColor(c);
     }

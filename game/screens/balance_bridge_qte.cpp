@@ -2,8 +2,6 @@
 
 #include "engine/ui/rect_transform.h"
 
-ENGINE_REGISTER_COMPONENT(BalanceBridgeQTE);
-
 void BalanceBridgeQTE::OnEnable() {}
 void BalanceBridgeQTE::Update() {}
 

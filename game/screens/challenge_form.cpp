@@ -5,9 +5,6 @@
 #include "engine/ui/grid_view.h"
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(ChallengeForm);
-ENGINE_REGISTER_COMPONENT(ChallengeItem);
-
 void ChallengeForm::Init() {
     UI::Init();
 }

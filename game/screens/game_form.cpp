@@ -3,8 +3,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(GameForm);
-
 void GameForm::Init() {
     UI::Init();
 }

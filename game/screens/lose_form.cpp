@@ -2,8 +2,6 @@
 
 #include "engine/ui/button.h"
 
-ENGINE_REGISTER_COMPONENT(LoseForm);
-
 void LoseForm::Init() {
     UI::Init();
 }

@@ -3,8 +3,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(MenuForm);
-
 void MenuForm::Init() {
     UI::Init();
 }

@@ -2,8 +2,6 @@
 
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(MessageForm);
-
 void MessageForm::Show(int millisecond) {
     UI::Show(millisecond);
 }

@@ -3,8 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 
-ENGINE_REGISTER_COMPONENT(SettingForm);
-
 void SettingForm::Init() {
     UI::Init();
 }

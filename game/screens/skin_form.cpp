@@ -4,9 +4,6 @@
 #include "engine/ui/grid_view.h"
 #include "engine/ui/image.h"
 
-ENGINE_REGISTER_COMPONENT(SkinForm);
-ENGINE_REGISTER_COMPONENT(SkinItem);
-
 void SkinForm::Init() {
     UI::Init();
 }

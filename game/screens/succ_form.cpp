@@ -4,8 +4,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(SuccForm);
-
 void SuccForm::Init() {
     UI::Init();
 }

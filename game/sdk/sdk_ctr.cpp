@@ -6,8 +6,6 @@
 #include "engine/platform/settings.h"
 #include "game/sdk/log_event_def.h"
 
-ENGINE_REGISTER_COMPONENT(SDKCtr);
-
 namespace {
 constexpr float kInterstitialSpacingSeconds = 60.0f;
 } // namespace

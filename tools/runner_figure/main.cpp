@@ -32,6 +32,7 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -139,16 +140,16 @@ int WriteContent(const fs::path& package, float cell) {
     std::map<std::string, std::shared_ptr<Material>> materials;
     std::vector<std::string> pieceNodes;
     for (auto* smr : root->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
-        meshes[smr->sharedMesh()->Location()] = smr->sharedMesh();
-        for (auto& m : smr->sharedMaterials()) {
+        meshes[smr->SharedMesh()->Location()] = smr->SharedMesh();
+        for (auto& m : smr->SharedMaterials()) {
             materials[m->Location()] = m;
         }
     }
     for (auto* mf : root->GetComponentsInChildren<MeshFilter>(true)) {
-        meshes[mf->sharedMesh()->Location()] = mf->sharedMesh();
+        meshes[mf->SharedMesh()->Location()] = mf->SharedMesh();
     }
     for (auto* mr : root->GetComponentsInChildren<MeshRenderer>(true)) {
-        for (auto& m : mr->sharedMaterials()) {
+        for (auto& m : mr->SharedMaterials()) {
             materials[m->Location()] = m;
         }
     }
@@ -189,12 +190,12 @@ int WriteContent(const fs::path& package, float cell) {
     std::snprintf(cellText, sizeof(cellText), "%g", static_cast<double>(cell));
     for (auto& [location, mesh] : meshes) {
         std::string text;
-        if (!mesh->boneWeights().empty()) {
+        if (!mesh->BoneWeights().empty()) {
             // The figure's meshes are built when loaded by the generator of the same name.
             text = std::string("{\"generator\": \"") + location + "\", \"cellSize\": " + cellText + "}\n";
         } else {
             // The props' spheres.
-            float r = mesh->bounds().extents.x;
+            float r = mesh->GetBounds().extents.x;
             char buf[128];
             std::snprintf(buf, sizeof(buf),
                           "{\"primitive\": \"Sphere\", \"radius\": %g, \"segments\": 20, \"rings\": 14}\n",
@@ -207,10 +208,10 @@ int WriteContent(const fs::path& package, float cell) {
         ok = WriteFile(runner / (location + ".mat"), WriteFieldsJson(*mat)) && ok;
     }
     auto* animator = root->transform()->Find(figure)->gameObject()->GetComponent<Animator>();
-    const auto& controller = animator->runtimeAnimatorController();
+    const auto& controller = animator->RuntimeAnimatorController();
     ok = WriteFile(runner / "Anim" / "RunnerAnimator.controller", WriteControllerJson(*controller)) && ok;
     std::set<std::string> clips;
-    for (const auto& state : controller->states()) {
+    for (const auto& state : controller->States()) {
         std::vector<std::shared_ptr<AnimationClip>> used;
         if (state.motion) {
             used.push_back(state.motion);
@@ -377,6 +378,7 @@ int Photo(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(kUsage, stdout);

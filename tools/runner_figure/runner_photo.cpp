@@ -28,7 +28,7 @@ namespace {
 
 void Recolour(GameObject& go, const Color& c) {
     if (auto* smr = go.GetComponent<SkinnedMeshRenderer>()) {
-        for (auto& m : smr->materials()) {
+        for (auto& m : smr->Materials()) {
             m->SetColor(c);
         }
     }
@@ -85,9 +85,9 @@ bool TakePhoto(const PhotoSettings& s, const std::string& path, std::string& err
         }
     }
     // As the game dresses her: a body outfit turns the underwear slots to the skin colour.
-    auto& mats = body->materials();
-    const Color skinColour = s.skin ? s.skin->skin : mats[0]->color();
-    const Color underwear = s.skin ? s.skin->underwear : mats[1]->color();
+    auto& mats = body->Materials();
+    const Color skinColour = s.skin ? s.skin->skin : mats[0]->GetColor();
+    const Color underwear = s.skin ? s.skin->underwear : mats[1]->GetColor();
     bool outfit = false;
     for (GameObject* w : worn) {
         if (w->Name().rfind("Hair", 0) == 0) {
@@ -114,7 +114,7 @@ bool TakePhoto(const PhotoSettings& s, const std::string& path, std::string& err
         if (clip->Name() != clipName) {
             continue;
         }
-        for (const NodeCurves& c : clip->curves()) {
+        for (const NodeCurves& c : clip->Curves()) {
             Transform* node = figure->Find(c.path);
             if (!node) {
                 continue;

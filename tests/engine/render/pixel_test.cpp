@@ -42,7 +42,7 @@ protected:
         renderer = testing_support::GlTestContext::Renderer({160, 240});
         ASSERT_TRUE(renderer);
         RenderSystem::Install(world, renderer);
-        savedAmbient = RenderSettings::ambientLight();
+        savedAmbient = RenderSettings::AmbientLight();
     }
     void TearDown() override { RenderSettings::SetAmbientLight(savedAmbient); }
 
@@ -132,19 +132,19 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     GameObject* fx = Create("fx");
     fx->transform()->SetPosition({2.5f, 0.5f, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
-    ps->main().startSizeMin = ps->main().startSizeMax = 1.5f;
-    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 10.0f;
-    ps->main().startColorA = ps->main().startColorB = Color(1, 0, 0, 1);
+    ps->Main().startSpeedMin = ps->Main().startSpeedMax = 0.0f;
+    ps->Main().startSizeMin = ps->Main().startSizeMax = 1.5f;
+    ps->Main().startLifetimeMin = ps->Main().startLifetimeMax = 10.0f;
+    ps->Main().startColorA = ps->Main().startColorB = Color(1, 0, 0, 1);
     ps->colorOverLifetimeEnd = Color::White();
     ps->additive = true;
-    ps->emission().rateOverTime = 0.0f;
-    ps->emission().bursts = {ParticleBurst(0.0f, 1)};
+    ps->Emission().rateOverTime = 0.0f;
+    ps->Emission().bursts = {ParticleBurst(0.0f, 1)};
     ps->Play();
 
     PixelImage img = Render();
     BlobShadow::SetGroundProbe(nullptr);
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
     EXPECT_NEAR(shadow->LastOpacity(), 0.4f, 1e-4f);
     Vec3 under = cam->WorldToScreenPoint({0, 0.01f, 0});
@@ -209,7 +209,7 @@ TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
     mat->SetMainTexture(tex);
     AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
     PixelImage img = Render();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
     Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});
     EXPECT_TRUE(Near(img.AtScreen(int(top.x), int(top.y)), 0, 255, 0));

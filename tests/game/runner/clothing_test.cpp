@@ -39,9 +39,9 @@ TEST_F(ClothingTest, PiecePutOnBeforeItStartsStillTakesWeightsAndColours) {
     piece->SetValue(0, 60.0f);
     EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(0), 60.0f);
     piece->SetColor(Color::Red());
-    EXPECT_EQ(smr->material()->color(), Color::Red());
+    EXPECT_EQ(smr->GetMaterial()->GetColor(), Color::Red());
     // Only this piece's own material changed, not the template's.
-    EXPECT_EQ(shared->color(), Color(0.4f, 0.2f, 0.1f));
+    EXPECT_EQ(shared->GetColor(), Color(0.4f, 0.2f, 0.1f));
 }
 
 TEST_F(ClothingTest, ResetColorGoesBackToTheColourThePieceStartedWith) {
@@ -50,7 +50,7 @@ TEST_F(ClothingTest, ResetColorGoesBackToTheColourThePieceStartedWith) {
     EXPECT_EQ(piece->originColor, Color(0.4f, 0.2f, 0.1f));
     piece->SetColor(Color(0, 1, 0));
     piece->ResetColor();
-    EXPECT_EQ(smr->material()->color(), Color(0.4f, 0.2f, 0.1f));
+    EXPECT_EQ(smr->GetMaterial()->GetColor(), Color(0.4f, 0.2f, 0.1f));
 }
 
 TEST_F(ClothingTest, PieceWithoutARendererIgnoresShapesAndColours) {

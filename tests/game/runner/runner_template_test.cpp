@@ -42,8 +42,8 @@ TEST_F(RunnerTemplateTest, TemplateLoadsWithEveryPartTheRunnerUses) {
     GameObject* runner = AssetHelper::LoadAsset<GameObject>("Runner", true);
     ASSERT_NE(runner, nullptr) << log.Text();
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
-    EXPECT_EQ(runner->tag(), "Player");
-    EXPECT_EQ(runner->layer(), Layers::NameToLayer("Player"));
+    EXPECT_EQ(runner->Tag(), "Player");
+    EXPECT_EQ(runner->Layer(), Layers::NameToLayer("Player"));
     auto* body = runner->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(HasConstraint(body->Constraints(), RigidbodyConstraints::FreezeRotation));
@@ -62,11 +62,11 @@ TEST_F(RunnerTemplateTest, TemplateLoadsWithEveryPartTheRunnerUses) {
 
     SkinnedMeshRenderer* smr = player->skinnedMeshRenderer.Get();
     ASSERT_NE(smr, nullptr);
-    ASSERT_NE(smr->sharedMesh(), nullptr);
-    EXPECT_EQ(smr->sharedMesh()->blendShapeCount(), 3);
-    EXPECT_EQ(smr->sharedMaterials().size(), 4u);
-    EXPECT_EQ(smr->sharedMaterials()[0], smr->sharedMaterials()[2]); // skin
-    EXPECT_EQ(smr->sharedMaterials()[1], smr->sharedMaterials()[3]); // underwear
+    ASSERT_NE(smr->SharedMesh(), nullptr);
+    EXPECT_EQ(smr->SharedMesh()->BlendShapeCount(), 3);
+    EXPECT_EQ(smr->SharedMaterials().size(), 4u);
+    EXPECT_EQ(smr->SharedMaterials()[0], smr->SharedMaterials()[2]); // skin
+    EXPECT_EQ(smr->SharedMaterials()[1], smr->SharedMaterials()[3]); // underwear
     ASSERT_EQ(player->newMats.size(), 4u);
     for (const auto& m : player->newMats) {
         EXPECT_NE(m, nullptr);
@@ -89,7 +89,7 @@ TEST_F(RunnerTemplateTest, TemplateLoadsWithEveryPartTheRunnerUses) {
 
     // The animator plays the runner's controller.
     ASSERT_NE(player->animator.Get(), nullptr);
-    const auto& controller = player->animator->runtimeAnimatorController();
+    const auto& controller = player->animator->RuntimeAnimatorController();
     ASSERT_NE(controller, nullptr);
     EXPECT_GE(controller->FindState("Dance"), 0);
     EXPECT_GE(controller->FindParameter("Blend"), 0);
@@ -127,7 +127,7 @@ TEST_F(RunnerTemplateTest, EveryOutfitNamesMountedPiecesWithShapesTheyHave) {
             ASSERT_NE(piece, nullptr) << "no piece " << d.id;
             EXPECT_EQ(piece->GetBodyPart(), d.bodyPart) << d.id;
             EXPECT_EQ(static_cast<int>(d.blendShapes.size()),
-                      piece->GetComponent<SkinnedMeshRenderer>()->sharedMesh()->blendShapeCount())
+                      piece->GetComponent<SkinnedMeshRenderer>()->SharedMesh()->BlendShapeCount())
                 << d.id;
         }
     }

@@ -42,11 +42,11 @@ protected:
     static RunnerSkin* Skin(int id) {
         return AssetHelper::LoadAsset<RunnerSkin>("RunnerSkin_" + std::to_string(id), false);
     }
-    static Color Slot(Player& p, size_t slot) { return p.skinnedMeshRenderer->materials()[slot]->color(); }
+    static Color Slot(Player& p, size_t slot) { return p.skinnedMeshRenderer->Materials()[slot]->GetColor(); }
     static Color HairOf(Player& p) {
         for (const auto& c : p.clothings) {
             if (c->GetBodyPart() == BodyPart::Hair) {
-                return c->GetComponent<SkinnedMeshRenderer>()->materials()[0]->color();
+                return c->GetComponent<SkinnedMeshRenderer>()->Materials()[0]->GetColor();
             }
         }
         return Color();
@@ -70,11 +70,11 @@ TEST_F(SkinApplierTest, NewRunnerWearsTheSkinInUseBeforeInitReadsHerColours) {
     auto* applier = p->GetComponent<SkinApplier>();
     EXPECT_EQ(applier->AppliedSkin(), 1003);
     ASSERT_NE(applier->baseHair.Get(), nullptr);
-    EXPECT_EQ(applier->baseHair->materials()[0]->color(), skin->hairColor);
+    EXPECT_EQ(applier->baseHair->Materials()[0]->GetColor(), skin->hairColor);
     // The package's own material stays as it is: she wears copies.
     auto packaged = AssetHelper::LoadAsset<Material>("RunnerSkinMat", false);
     ASSERT_NE(packaged, nullptr);
-    EXPECT_NE(packaged->color(), skin->skinColor);
+    EXPECT_NE(packaged->GetColor(), skin->skinColor);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
 }
 
@@ -93,7 +93,7 @@ TEST_F(SkinApplierTest, ChoosingASkinShowsOnHerAtOnce) {
         if (c->GetBodyPart() == BodyPart::Hair) {
             c->SetColor(Color(0, 1, 0));
             c->ResetColor();
-            EXPECT_EQ(c->GetComponent<SkinnedMeshRenderer>()->materials()[0]->color(), skin->hairColor);
+            EXPECT_EQ(c->GetComponent<SkinnedMeshRenderer>()->Materials()[0]->GetColor(), skin->hairColor);
         }
     }
 }

@@ -50,16 +50,16 @@ TEST_F(RunnerAnimatorTest, ControllerHasEveryParameterAndStateTheGameNames) {
     for (const auto& [name, type] : parameters) {
         int i = controller->FindParameter(name);
         ASSERT_GE(i, 0) << name;
-        EXPECT_EQ(controller->parameters()[static_cast<size_t>(i)].type, type) << name;
+        EXPECT_EQ(controller->Parameters()[static_cast<size_t>(i)].type, type) << name;
     }
-    EXPECT_FLOAT_EQ(controller->parameters()[static_cast<size_t>(controller->FindParameter("Blend"))].defaultFloat,
+    EXPECT_FLOAT_EQ(controller->Parameters()[static_cast<size_t>(controller->FindParameter("Blend"))].defaultFloat,
                     -1.0f);
     for (const char* state :
          {"Idle", "Move", "Hit", "Die", "PunchinWall", "Dance", "Swim", "Slideway", "UAV", "Trampoline", "Treadmill",
           "BalanceWalk", "GlassBridgeWalk", "Walk_back", "PunchAss", "SponeDive", "SponeStuck"}) {
         EXPECT_GE(controller->FindState(state), 0) << state;
     }
-    EXPECT_EQ(controller->defaultState(), "Idle");
+    EXPECT_EQ(controller->DefaultState(), "Idle");
 }
 
 TEST_F(RunnerAnimatorTest, FlagsLeadIntoTheirStatesAndBack) {
@@ -134,7 +134,7 @@ TEST_F(RunnerAnimatorTest, PunchinWallPlaysOnceAndReturnsToIdle) {
 TEST(RunnerClipsTest, TheFullWalkIsHeavierThanTheSlimOne) {
     auto slim = RunnerClips::Walk(0.0f);
     auto full = RunnerClips::Walk(1.0f);
-    EXPECT_GT(full->length(), slim->length()); // a slower cadence
+    EXPECT_GT(full->Length(), slim->Length()); // a slower cadence
     // A wider side-to-side roll of the hips over the cycle.
     auto roll = [](const AnimationClip& c) {
         const NodeCurves* hips = c.FindCurves("Hips");
@@ -148,9 +148,9 @@ TEST(RunnerClipsTest, TheFullWalkIsHeavierThanTheSlimOne) {
     // Every clip is named, keys only bones of the rig and has a length.
     for (const auto& clip : RunnerClips::All()) {
         EXPECT_FALSE(clip->Name().empty());
-        EXPECT_GT(clip->length(), 0.1f) << clip->Name();
+        EXPECT_GT(clip->Length(), 0.1f) << clip->Name();
         EXPECT_EQ(clip->Validate(), "") << clip->Name();
-        for (const NodeCurves& c : clip->curves()) {
+        for (const NodeCurves& c : clip->Curves()) {
             std::string bone = c.path.substr(c.path.rfind('/') == std::string::npos ? 0 : c.path.rfind('/') + 1);
             EXPECT_EQ(RunnerRig::Get().PathOf(bone), c.path) << clip->Name();
         }

@@ -23,7 +23,7 @@ const std::shared_ptr<Mesh>& Body() {
 }
 
 Vec3 Centre(const Mesh& m, const std::vector<std::uint32_t>& tris, size_t i) {
-    return (m.vertices()[tris[i]] + m.vertices()[tris[i + 1]] + m.vertices()[tris[i + 2]]) / 3.0f;
+    return (m.Vertices()[tris[i]] + m.Vertices()[tris[i + 1]] + m.Vertices()[tris[i + 2]]) / 3.0f;
 }
 
 } // namespace
@@ -31,18 +31,18 @@ Vec3 Centre(const Mesh& m, const std::vector<std::uint32_t>& tris, size_t i) {
 TEST(RunnerBodyTest, BodyMeshHasTheGameShapesSlotsAndRig) {
     const auto& mesh = Body();
     ASSERT_TRUE(mesh->Validate().empty()) << mesh->Validate();
-    EXPECT_GT(mesh->vertexCount(), 5000);
-    ASSERT_EQ(mesh->blendShapeCount(), 3);
+    EXPECT_GT(mesh->VertexCount(), 5000);
+    ASSERT_EQ(mesh->BlendShapeCount(), 3);
     EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBuns), "Buns");
     EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBosom), "Bosom");
     EXPECT_EQ(mesh->GetBlendShapeName(RunnerBody::kBody), "Body");
-    ASSERT_EQ(mesh->subMeshCount(), 4);
+    ASSERT_EQ(mesh->SubMeshCount(), 4);
     for (int s = 0; s < 4; ++s) {
         EXPECT_GT(mesh->GetTriangles(s).size(), 300u) << "slot " << s;
     }
-    EXPECT_EQ(mesh->bindposes().size(), RunnerRig::Get().bones.size());
-    EXPECT_NEAR(mesh->bounds().max().y, 1.75f, 0.05f);
-    EXPECT_NEAR(mesh->bounds().min().y, 0.0f, 0.02f);
+    EXPECT_EQ(mesh->Bindposes().size(), RunnerRig::Get().bones.size());
+    EXPECT_NEAR(mesh->GetBounds().Max().y, 1.75f, 0.05f);
+    EXPECT_NEAR(mesh->GetBounds().Min().y, 0.0f, 0.02f);
 
     // Each shape moves the part of the body it is named for, outward, and leaves the feet and
     // the head alone.
@@ -57,7 +57,7 @@ TEST(RunnerBodyTest, BodyMeshHasTheGameShapesSlotsAndRig) {
         {RunnerBody::kBosom, {0.06f, 1.255f, 0.12f}, 0.05f, {0, 0, 1}},
         {RunnerBody::kBody, {0, 1.07f, 0.09f}, 0.06f, {0, 0, 1}},
     };
-    const auto& v = mesh->vertices();
+    const auto& v = mesh->Vertices();
     for (const Region& r : regions) {
         const BlendShape& shape = mesh->GetBlendShape(r.shape);
         float grow = 0.0f;
@@ -102,7 +102,7 @@ TEST(RunnerBodyTest, UnderwearSlotsStayOnTheTorsoWithEdgesOffTheGrid) {
     const auto& bottom = m.GetTriangles(RunnerBody::kBottomSlot);
     int onEdge = 0;
     for (std::uint32_t i : bottom) {
-        Vec3 p = m.vertices()[i];
+        Vec3 p = m.Vertices()[i];
         if (p.y > 0.97f && std::fabs(p.y - 0.978f) < 1e-3f) {
             ++onEdge;
         }
@@ -125,9 +125,9 @@ TEST(RunnerBodyTest, FigureBonesDriveTheirOwnSide) {
     smr->BakeMesh(raised);
     float leftHand = 0.0f;
     float rightHand = 0.0f;
-    for (int i = 0; i < rest.vertexCount(); ++i) {
-        Vec3 p = rest.vertices()[static_cast<size_t>(i)];
-        float moved = glm::length(raised.vertices()[static_cast<size_t>(i)] - p);
+    for (int i = 0; i < rest.VertexCount(); ++i) {
+        Vec3 p = rest.Vertices()[static_cast<size_t>(i)];
+        float moved = glm::length(raised.Vertices()[static_cast<size_t>(i)] - p);
         if (p.y < 0.95f && p.y > 0.8f && p.x < -0.37f) {
             leftHand = std::max(leftHand, moved);
         }
@@ -144,9 +144,9 @@ TEST(RunnerPiecesTest, EveryPieceIsAValidSkinnedMeshThatFollowsTheBody) {
         SCOPED_TRACE(info.name);
         auto mesh = BuildRunnerPiece(info.piece);
         ASSERT_TRUE(mesh->Validate().empty()) << mesh->Validate();
-        EXPECT_EQ(mesh->subMeshCount(), info.slotCount);
-        EXPECT_EQ(mesh->bindposes().size(), RunnerRig::Get().bones.size());
-        ASSERT_EQ(mesh->blendShapeCount(), static_cast<int>(info.followsBody.size()));
+        EXPECT_EQ(mesh->SubMeshCount(), info.slotCount);
+        EXPECT_EQ(mesh->Bindposes().size(), RunnerRig::Get().bones.size());
+        ASSERT_EQ(mesh->BlendShapeCount(), static_cast<int>(info.followsBody.size()));
         // The piece's generator is registered under its name, for the package's mesh files.
         EXPECT_NE(MeshGenerators::Find(info.generator), nullptr);
     }
@@ -158,7 +158,7 @@ TEST(RunnerPiecesTest, BodyOutfitsCoverTheBodyAtEveryMixOfShapes) {
     const Mesh& body = *Body();
     const Vec3 mixes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {0.5f, 0.2f, 0.8f}};
     auto blended = [](const Mesh& m, size_t i, Vec3 mix, bool normal) {
-        Vec3 p = normal ? m.normals()[i] : m.vertices()[i];
+        Vec3 p = normal ? m.Normals()[i] : m.Vertices()[i];
         for (int s = 0; s < 3; ++s) {
             const BlendShape& shape = m.GetBlendShape(s);
             const auto& d = normal ? shape.deltaNormals : shape.deltaVertices;
@@ -173,13 +173,13 @@ TEST(RunnerPiecesTest, BodyOutfitsCoverTheBodyAtEveryMixOfShapes) {
         SCOPED_TRACE(InfoOf(piece).name);
         auto mesh = BuildRunnerPiece(piece);
         for (Vec3 mix : mixes) {
-            std::vector<Vec3> skin(body.vertices().size());
+            std::vector<Vec3> skin(body.Vertices().size());
             for (size_t i = 0; i < skin.size(); ++i) {
                 skin[i] = blended(body, i, mix, false);
             }
             int checked = 0;
             int under = 0;
-            for (size_t i = 0; i < mesh->vertices().size(); i += 5) {
+            for (size_t i = 0; i < mesh->Vertices().size(); i += 5) {
                 Vec3 p = blended(*mesh, i, mix, false);
                 size_t nearest = 0;
                 float best = 1e9f;
@@ -207,8 +207,8 @@ TEST(RunnerPiecesTest, HairSitsOnTheHeadAndLeavesTheFaceFree) {
                               RunnerPiece::HairLong, RunnerPiece::HairBuns}) {
         SCOPED_TRACE(InfoOf(piece).name);
         auto mesh = BuildRunnerPiece(piece);
-        EXPECT_GT(mesh->bounds().max().y, 1.74f);
-        for (const Vec3& v : mesh->vertices()) {
+        EXPECT_GT(mesh->GetBounds().Max().y, 1.74f);
+        for (const Vec3& v : mesh->Vertices()) {
             // Nothing over the eyes, nose or mouth.
             bool onFace = std::fabs(v.x) < 0.055f && v.y > 1.55f && v.y < 1.655f && v.z > 0.06f;
             ASSERT_FALSE(onFace) << v.x << ", " << v.y << ", " << v.z;
