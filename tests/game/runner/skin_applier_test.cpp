@@ -26,6 +26,7 @@ protected:
         runner_test::MakeRunnerPackage(dataFolder.Path() / "assets", kSkinTable);
         package = runner_test::StartPackage(world, dataFolder.Path() / "assets");
         ASSERT_NE(package, nullptr) << log.Text();
+        PlayerDataCtr::Instance(); // up before any runner, as in the game
         auto data = std::make_unique<PlayerData>();
         data->SkinID = 1003;
         PlayerDataCtr::SetPlayerData(std::move(data));
