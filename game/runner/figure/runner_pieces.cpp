@@ -61,7 +61,7 @@ float ShortsField(Vec3 p) {
 
 float SwimsuitField(Vec3 p) {
     float top = StrapLine(p.x, 1.29f, 1.45f, 0.06f, 0.11f) - p.y;
-    float legs = p.y - (0.83f + 0.62f * SoftAbs(p.x, 0.01f) + (p.z < 0.0f ? -0.035f : 0.0f));
+    float legs = p.y - (0.83f + 0.62f * SoftAbs(p.x, 0.01f) - 0.035f * Smoothstep(0.04f, -0.04f, p.z));
     float side = (p.y > 1.0f ? 0.168f : 0.235f) - std::fabs(p.x);
     return std::min({top, legs, side});
 }
