@@ -1,8 +1,10 @@
 #include "app/app_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,7 +25,13 @@ std::string UsageText() {
            "  --headless            run with no window (offscreen rendering for --screenshot, else none)\n"
            "  --screenshot FILE     render offscreen and write the last frame as a PNG\n"
            "  --frames N            stop after N frames (default with --screenshot: 1)\n"
-           "  --size WxH            window or screenshot size in pixels (default 540x960)\n"
+           "  --screenshot-at F=FILE  write frame F as a PNG (repeatable; renders offscreen)\n"
+           "  --size WxH            window or screenshot size in pixels (default 540x960, portrait)\n"
+           "  --input-script FILE   play pointer input from a script (docs/input-script.md)\n"
+           "  --record-input FILE   record the session's pointer input as a script\n"
+           "  --events FILE         write the game's events, one JSON line each (docs/events.md)\n"
+           "  --level ID            after start-up, play the level row ID instead of the progress level\n"
+           "  --pause-at N          in a window: stop advancing after frame N and keep showing it\n"
            "  --view LOCATION       show one prefab of the asset package with an orbiting camera\n"
            "  --package NAME        the package --view reads (default DefaultPackage)\n"
            "  --data-dir DIR        persistent data folder\n"
@@ -45,6 +53,20 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             out = args[++i];
             return true;
         };
+        // A whole number of at least `least` (no bound when `least` is INT_MIN), or the error `wants`.
+        auto number = [&](std::optional<int>& out, int least, const std::string& wants) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            int n = 0;
+            if (!ParseInt(text, n) || n < least) {
+                error = a + " wants " + wants + ", not '" + text + "'";
+                return false;
+            }
+            out = n;
+            return true;
+        };
         std::string v;
         if (a == "--headless") {
             o.headless = true;
@@ -59,15 +81,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
         } else if (a == "--frames") {
-            int n = 0;
-            if (!value(v)) {
+            if (!number(o.frames, 1, "a whole number of at least 1")) {
                 return std::nullopt;
             }
-            if (!ParseInt(v, n) || n < 1) {
-                error = "--frames wants a whole number of at least 1, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
         } else if (a == "--size") {
             if (!value(v)) {
                 return std::nullopt;
@@ -82,6 +98,36 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--screenshot-at") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            auto eq = v.find('=');
+            int n = 0;
+            if (eq == std::string::npos || !ParseInt(v.substr(0, eq), n) || n < 1 || eq + 1 == v.size()) {
+                error = "--screenshot-at wants FRAME=FILE with a frame of at least 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.screenshotsAt.push_back({n, v.substr(eq + 1)});
+        } else if (a == "--input-script" || a == "--record-input" || a == "--events") {
+            std::string& target = a == "--input-script"   ? o.inputScript
+                                  : a == "--record-input" ? o.recordInput
+                                                          : o.events;
+            if (!value(target)) {
+                return std::nullopt;
+            }
+            if (target.empty()) {
+                error = a + " needs a file name";
+                return std::nullopt;
+            }
+        } else if (a == "--level") {
+            if (!number(o.level, std::numeric_limits<int>::min(), "the id of a level row (a whole number)")) {
+                return std::nullopt;
+            }
+        } else if (a == "--pause-at") {
+            if (!number(o.pauseAt, 1, "a frame of at least 1")) {
+                return std::nullopt;
+            }
         } else if (a == "--view") {
             if (!value(o.view)) {
                 return std::nullopt;
@@ -104,8 +150,21 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             return std::nullopt;
         }
     }
-    if (!o.screenshot.empty() && !o.frames) {
-        o.frames = 1;
+    int lastShot = o.screenshot.empty() ? 0 : 1;
+    for (const AppOptions::FrameShot& shot : o.screenshotsAt) {
+        lastShot = std::max(lastShot, shot.frame);
+        if (o.frames && shot.frame > *o.frames) {
+            error = "--screenshot-at " + std::to_string(shot.frame) + "=" + shot.file + " is after the last frame (" +
+                    std::to_string(*o.frames) + ")";
+            return std::nullopt;
+        }
+    }
+    if (lastShot > 0 && !o.frames) {
+        o.frames = lastShot;
+    }
+    if (o.pauseAt && (o.headless || o.WantsScreenshots())) {
+        error = "--pause-at holds a frame in the window; it does not go with --headless or screenshots";
+        return std::nullopt;
     }
     return o;
 }

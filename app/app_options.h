@@ -17,11 +17,30 @@ struct AppOptions {
     /// Window or screenshot size in pixels.
     int width = 540;
     int height = 960;
+    /// `--screenshot-at FRAME=FILE`: write frame FRAME as a PNG (repeatable; renders offscreen).
+    struct FrameShot {
+        int frame = 0;
+        std::string file;
+    };
+    std::vector<FrameShot> screenshotsAt;
+    /// Play this input script (docs/input-script.md) through the scripted input source.
+    std::string inputScript;
+    /// Record the session's pointer input into this file, in the input-script format.
+    std::string recordInput;
+    /// Write the game's events here, one JSON line each (docs/events.md).
+    std::string events;
+    /// After start-up, load the level row with this id instead of the progress level.
+    std::optional<int> level;
+    /// Windowed runs: after this frame the game stops advancing and the window keeps showing it.
+    std::optional<int> pauseAt;
     /// Show one prefab of the package with an orbiting camera.
     std::string view;
     /// The package --view reads (a folder of the assets root).
     std::string package = "DefaultPackage";
     bool help = false;
+
+    /// Some option asks for pictures written to files (these render offscreen).
+    bool WantsScreenshots() const { return !screenshot.empty() || !screenshotsAt.empty(); }
     /// The arguments as given (without the program name), for modules that read their own.
     std::vector<std::string> args;
 };

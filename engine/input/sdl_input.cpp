@@ -1,5 +1,7 @@
 #include "engine/input/sdl_input.h"
 
+#include <SDL2/SDL_video.h>
+
 #include "engine/core/screen.h"
 
 namespace engine {
@@ -17,13 +19,29 @@ int ButtonIndex(Uint8 b) {
         return -1;
     }
 }
-Vec2 FromWindow(int x, int y) {
+} // namespace
+
+Vec2 SdlInput::FromWindow(Uint32 windowId, int x, int y) const {
+    if (mapping_) {
+        int w = 0;
+        int h = 0;
+        if (SDL_Window* win = SDL_GetWindowFromID(windowId)) {
+            SDL_GetWindowSize(win, &w, &h);
+        }
+        if (w > 0 && h > 0) {
+            return mapping_(
+                Vec2(static_cast<float>(x) / static_cast<float>(w), static_cast<float>(y) / static_cast<float>(h)));
+        }
+    }
     return {static_cast<float>(x), static_cast<float>(Screen::Height() - y)};
 }
-Vec2 FromNormalised(float x, float y) {
+
+Vec2 SdlInput::FromNormalised(float x, float y) const {
+    if (mapping_) {
+        return mapping_(Vec2(x, y));
+    }
     return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
 }
-} // namespace
 
 void SdlInput::ProcessEvent(const SDL_Event& e) {
     switch (e.type) {
@@ -38,12 +56,13 @@ void SdlInput::ProcessEvent(const SDL_Event& e) {
             return;
         }
         queued_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, b,
-                           FromWindow(e.button.x, e.button.y)});
+                           FromWindow(e.button.windowID, e.button.x, e.button.y)});
         break;
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
-            queued_.push_back({InputEvent::Kind::PointerMove, 0, FromWindow(e.motion.x, e.motion.y)});
+            queued_.push_back(
+                {InputEvent::Kind::PointerMove, 0, FromWindow(e.motion.windowID, e.motion.x, e.motion.y)});
         }
         break;
     case SDL_MOUSEWHEEL:

@@ -20,5 +20,11 @@ std::int64_t PhysicsWorld::StepCount() const {
 int PhysicsWorld::TouchingPairCount() const {
     return impl_->TouchingPairCount();
 }
+void PhysicsWorld::ApplyPendingChanges() {
+    impl_->ApplyPendingNow();
+}
+bool PhysicsWorld::HasPendingChanges() const {
+    return impl_->HasPendingChanges();
+}
 
 } // namespace engine

@@ -29,6 +29,13 @@ public:
     std::int64_t StepCount() const;
     /// Touching pairs found by the last step (diagnostics).
     int TouchingPairCount() const;
+    /// Applies pending changes now instead of at the next fixed step: colliders and rigid bodies
+    /// enabled since are built into the simulation, removed ones dropped. Loaders call it after
+    /// instantiating many colliders so that the first step after a load has nothing to build.
+    /// Not during a step.
+    void ApplyPendingChanges();
+    /// Whether something changed that the next step (or ApplyPendingChanges) will build or drop.
+    bool HasPendingChanges() const;
 
     /// Engine internal.
     detail::PhysicsWorldImpl& Impl() { return *impl_; }

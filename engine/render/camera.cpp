@@ -8,47 +8,50 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
 namespace {
-bool Usable(const Camera* c) {
-    return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy();
+RenderSystem* CurrentRenderSystem() {
+    World* w = World::CurrentOrNull();
+    return w ? w->GetSystem<RenderSystem>() : nullptr;
 }
 } // namespace
 
+void Camera::OnEnable() {
+    if (World* w = GetWorld()) {
+        w->GetOrAddSystem<RenderSystem>().AddCamera(*this);
+    }
+}
+
+void Camera::OnDisable() {
+    if (World* w = GetWorld()) {
+        if (auto* sys = w->GetSystem<RenderSystem>()) {
+            sys->RemoveCamera(*this);
+        }
+    }
+}
+
 Camera* Camera::Main() {
-    World* w = World::CurrentOrNull();
-    if (!w) {
+    RenderSystem* sys = CurrentRenderSystem();
+    if (!sys) {
         return nullptr;
     }
-    Camera* first = nullptr;
-    for (auto& go : w->GetScene().Objects()) {
-        if (!go->IsAlive() || !go->ActiveInHierarchy()) {
-            continue;
-        }
-        for (Camera* c : go->GetComponents<Camera>()) {
-            if (!Usable(c)) {
-                continue;
-            }
-            if (go->CompareTag("MainCamera")) {
-                return c;
-            }
-            if (!first) {
-                first = c;
-            }
+    for (Camera* c : sys->Cameras()) {
+        if (c->CompareTag("MainCamera")) {
+            return c;
         }
     }
-    return first;
+    return sys->Cameras().empty() ? nullptr : sys->Cameras().front();
 }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
-        if (Usable(c)) {
-            out.push_back(c);
-        }
+    RenderSystem* sys = CurrentRenderSystem();
+    if (!sys) {
+        return {};
     }
+    std::vector<Camera*> out = sys->Cameras();
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
     return out;
 }

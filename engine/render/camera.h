@@ -31,8 +31,9 @@ struct Ray {
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera)
 
-    /// The main camera: the first enabled camera on an active object tagged "MainCamera" in the
-    /// current world, or (when none is tagged) the first enabled camera at all; null when there is none.
+    /// The main camera: of the enabled cameras on active objects of the current world, the first
+    /// enabled (in the order they were enabled) that is tagged "MainCamera", or (when none is
+    /// tagged) the first at all; null when there is none.
     static Camera* Main();
     /// Every enabled camera on an active object of the current world, in ascending depth.
     static std::vector<Camera*> AllCameras();
@@ -96,6 +97,9 @@ class Camera : public Behaviour {
     Ray ScreenPointToRay(Vec3 screen) const;
 
     void VisitFields(FieldVisitor& v) override;
+    /// Registers the camera with its world's render system while it is enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float fieldOfView_ = 60.0f;

@@ -2,7 +2,10 @@
 /// `GlRenderer`: the OpenGL 3.3 core backend (functions through libepoxy; GLSL kept portable to
 /// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + depth/stencil) of
 /// `FramebufferSize()` pixels and, when it has a window that is shown, blits that to the window
-/// at the end of each frame. Screenshots read the engine's framebuffer, so their size does not
+/// at the end of each frame, scaled to fit the window and centred with black bars where the
+/// shapes differ. Edges of the 3D scene are smoothed (a post-process filter over the
+/// scene, run before the canvas, the blit and any read-back; on by default); the canvas is drawn
+/// after it, so text and interface art stay crisp. Screenshots read the engine's framebuffer, so their size does not
 /// depend on the window. Meshes and textures are uploaded on first use and refreshed when their
 /// `Version()` changes (textures never change); GPU copies of freed assets are released a frame later.
 
@@ -31,6 +34,15 @@ public:
     void SetFramebufferSize(IVec2 size) override;
     /// Makes the framebuffer follow the window's drawable size again.
     void FollowWindowSize();
+    /// While the framebuffer follows the window, keeps it at `aspect` (width / height): it is the
+    /// largest rectangle of that shape inside the window. 0 lets it take the window's own shape.
+    void SetKeepAspect(float aspect);
+    /// Where the picture is shown in the window, in drawable pixels (origin bottom-left): the
+    /// framebuffer scaled to fit the window with its own aspect, centred; the rest of the window
+    /// is black (letterboxing).
+    Rect PresentRect() const;
+    /// The largest rectangle of `aspect` (width / height) centred in `area`, in whole pixels.
+    static Rect FitAspect(IVec2 area, float aspect);
 
     void BeginFrame() override;
     void BeginCamera(const CameraView& view) override;
@@ -48,6 +60,9 @@ public:
     /// benchmarks that measure rendering alone).
     bool PresentsToWindow() const { return present_; }
     void SetPresentToWindow(bool on) { present_ = on; }
+    /// Whether the 3D scene's edges are smoothed (see the top of this file).
+    bool EdgeSmoothing() const;
+    void SetEdgeSmoothing(bool on);
     /// Waits until the GPU has finished the frame's work (benchmarks).
     void Finish();
 

@@ -128,6 +128,9 @@ class ParticleSystem : public Behaviour, public Drawable {
 
     void Awake() override;
     void Update() override;
+    /// Registers with the render system (see drawable.h).
+    void OnEnable() override;
+    void OnDisable() override;
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
 

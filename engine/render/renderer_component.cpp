@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -41,6 +42,14 @@ std::shared_ptr<Material> RendererComponent::GetMaterial() {
         owned_[0] = materials_[0].get();
     }
     return materials_[0];
+}
+
+void RendererComponent::OnEnable() {
+    RenderSystem::Register(*this, *this);
+}
+
+void RendererComponent::OnDisable() {
+    RenderSystem::Unregister(*this, *this);
 }
 
 void RendererComponent::VisitFields(FieldVisitor& v) {

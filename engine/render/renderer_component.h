@@ -40,6 +40,9 @@ public:
     bool IsVisible() const { return visible_; }
 
     void VisitFields(FieldVisitor& v) override;
+    /// Registers with the render system (see drawable.h); overrides call these.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     /// Called by CollectDraws implementations when something was queued.

@@ -98,18 +98,9 @@ void SkinnedMeshRenderer::Deform() {
     // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
     // result still holds.
     const Mat4& self = transform()->LocalToWorldMatrix();
-    const auto& bindposes = m.Bindposes();
-    const bool skinned = !m.BoneWeights().empty() && !bindposes.empty();
+    const bool skinned = !m.BoneWeights().empty() && !m.Bindposes().empty();
     std::vector<Mat4> matrices;
-    if (skinned) {
-        matrices.resize(bindposes.size());
-        for (size_t b = 0; b < bindposes.size(); ++b) {
-            Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
-            matrices[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
-        }
-    } else {
-        matrices.push_back(self);
-    }
+    BoneMatrices(matrices);
     if (deformedValid_ && matrices == lastMatrices_) {
         lastDeformFrame_ = frame;
         return;
@@ -153,6 +144,7 @@ void SkinnedMeshRenderer::Deform() {
         }
     }
     deformed_->SwapVertexStreams(positions, normals);
+    ++deformCount_;
     scratchPositions_ = std::move(positions);
     scratchNormals_ = std::move(normals);
     lastMatrices_ = std::move(matrices);
@@ -184,12 +176,67 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     }
 }
 
+void SkinnedMeshRenderer::BoneMatrices(std::vector<Mat4>& out) const {
+    out.clear();
+    const Mat4& self = transform()->LocalToWorldMatrix();
+    const auto& bindposes = mesh_->Bindposes();
+    if (mesh_->BoneWeights().empty() || bindposes.empty()) {
+        out.push_back(self);
+        return;
+    }
+    out.resize(bindposes.size());
+    for (size_t b = 0; b < bindposes.size(); ++b) {
+        Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
+        out[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
+    }
+}
+
+Bounds SkinnedMeshRenderer::PoseBounds() const {
+    const Mesh& m = *mesh_;
+    if (deltaBoundsFrom_ != &m || deltaBoundsVersion_ != m.Version() ||
+        shapeDeltaBounds_.size() != static_cast<size_t>(m.BlendShapeCount())) {
+        shapeDeltaBounds_.clear();
+        for (int s = 0; s < m.BlendShapeCount(); ++s) {
+            const auto& d = m.GetBlendShape(s).deltaVertices;
+            Vec3 lo(0.0f);
+            Vec3 hi(0.0f);
+            for (const Vec3& v : d) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            shapeDeltaBounds_.push_back(Bounds::FromMinMax(lo, hi));
+        }
+        deltaBoundsFrom_ = &m;
+        deltaBoundsVersion_ = m.Version();
+    }
+    // Every morphed vertex lies in the mesh's box grown by each shape's offsets times its weight.
+    Vec3 lo = m.GetBounds().Min();
+    Vec3 hi = m.GetBounds().Max();
+    for (size_t s = 0; s < shapeDeltaBounds_.size() && s < weights_.size(); ++s) {
+        float w = weights_[s] / 100.0f;
+        Vec3 a = shapeDeltaBounds_[s].Min() * w;
+        Vec3 b = shapeDeltaBounds_[s].Max() * w;
+        lo += glm::min(a, b);
+        hi += glm::max(a, b);
+    }
+    Bounds local = Bounds::FromMinMax(lo, hi);
+    // A skinned vertex is a weighted mean of its bones' placements of it (or the renderer's own
+    // placement when it has no weights), so it lies in the box around all of them.
+    std::vector<Mat4> matrices;
+    BoneMatrices(matrices);
+    Bounds world = TransformBounds(local, transform()->LocalToWorldMatrix());
+    for (const Mat4& mat : matrices) {
+        world.Encapsulate(TransformBounds(local, mat));
+    }
+    return world;
+}
+
 Bounds SkinnedMeshRenderer::GetBounds() const {
-    if (deformed_ && deformedValid_) {
+    if (deformed_ && deformedValid_ && lastDeformFrame_ == Time::FrameCount()) {
         return deformed_->GetBounds();
     }
-    if (mesh_) {
-        return TransformBounds(mesh_->GetBounds(), transform()->LocalToWorldMatrix());
+    if (mesh_ && mesh_->VertexCount() > 0) {
+        return PoseBounds();
     }
     return Bounds(transform()->Position(), Vec3(0.0f));
 }
@@ -199,14 +246,18 @@ void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
     if (!mesh_ || mesh_->VertexCount() == 0) {
         return;
     }
-    if (lastDeformFrame_ != Time::FrameCount() || !deformedValid_) {
-        Deform();
-    }
-    Bounds world = deformed_->GetBounds();
-    if (!queue.IsVisible(world)) {
+    bool current = deformedValid_ && lastDeformFrame_ == Time::FrameCount();
+    if (!queue.IsVisible(current ? deformed_->GetBounds() : PoseBounds())) {
         return;
     }
     MarkVisible();
+    if (!queue.DrawsPixels()) {
+        return; // nothing will draw the vertices: leave them undeformed
+    }
+    if (!current) {
+        Deform();
+    }
+    Bounds world = deformed_->GetBounds();
     const auto& mats = SharedMaterials();
     for (int s = 0; s < deformed_->SubMeshCount(); ++s) {
         const Material* mat = nullptr;

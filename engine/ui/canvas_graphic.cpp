@@ -38,7 +38,7 @@ void Canvas::FitToScreen(int width, int height) {
     if (!rt) {
         return;
     }
-    if (rt->Parent()) {
+    if (!IsRootCanvas()) {
         return; // nested canvases follow their parent's layout
     }
     rt->SetAnchors(Vec2(0), Vec2(0));
@@ -47,6 +47,15 @@ void Canvas::FitToScreen(int width, int height) {
     rt->SetLocalScale(Vec3(scaleFactor_, scaleFactor_, 1.0f));
     rt->SetLocalRotation(Quat(1, 0, 0, 0));
     rt->SetLocalPosition(Vec3(w * 0.5f, h * 0.5f, 0.0f));
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (Transform* t = transform()->Parent(); t; t = t->Parent()) {
+        if (t->gameObject()->GetComponent<Canvas>()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {

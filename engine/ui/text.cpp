@@ -13,7 +13,7 @@ Text::Text() {
 
 TextSettings Text::Settings() const {
     TextSettings s;
-    s.font = font ? font : Font::Default();
+    s.font = font ? font : (bold ? Font::DefaultBold() : Font::Default());
     s.boldFont = font ? font : Font::DefaultBold();
     s.fontSize = static_cast<float>(fontSize);
     s.color = DrawColor();
@@ -61,6 +61,7 @@ void Text::VisitFields(FieldVisitor& v) {
     Field(v, "text", text_);
     Field(v, "fontSize", fontSize);
     Field(v, "alignment", alignment);
+    Field(v, "bold", bold);
     Field(v, "richText", richText);
     Field(v, "wrap", wrap);
     Field(v, "lineSpacing", lineSpacing);

@@ -81,7 +81,7 @@ UISystem& UISystem::Current() {
 }
 
 bool UISystem::IsPointerOverGameObject() const {
-    return static_cast<bool>(hovered_);
+    return blockedByAd_ || static_cast<bool>(hovered_);
 }
 
 void UISystem::Register(Canvas* c) {
@@ -100,7 +100,7 @@ void UISystem::Unregister(Canvas* c) {
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     std::vector<Canvas*> out;
     for (auto& r : canvases_) {
-        if (r && r->IsActiveAndEnabled() && !r->transform()->Parent()) {
+        if (r && r->IsActiveAndEnabled() && r->IsRootCanvas()) {
             out.push_back(r.Get());
         }
     }
@@ -138,8 +138,10 @@ void UISystem::OnInput(World& world) {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
 
     Vec2 pos = Input::PointerPosition();
+    blockedByAd_ = false;
     // Ads on screen come first: a full-screen ad takes every tap, a banner the taps on it.
     if (auto* ads = world.GetSystem<AdMediation>()) {
+        blockedByAd_ = ads->Overlay().visible;
         bool tookTap = Input::PointerPressed() && ads->HandleTap(pos);
         if (tookTap || ads->Overlay().visible) {
             hovered_.Reset();

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/event_log.h"
 
 namespace TorvaneFramework::Runtime::UI {
 
@@ -37,6 +38,7 @@ engine::Task<> UI::ShowAsync(int millisecond) {
     if (root) {
         root->SetActive(true);
     }
+    engine::EventLog::Emit("screen_opened", {{"screen", TypeName()}});
     onShow.Raise();
 }
 
@@ -47,6 +49,7 @@ engine::Task<> UI::CloseAsync(int millisecond) {
     if (root) {
         root->SetActive(false);
     }
+    engine::EventLog::Emit("screen_closed", {{"screen", TypeName()}});
     onClose.Raise();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -17,6 +18,10 @@
 namespace TorvaneFramework::Runtime::Utils {
 
 bool EngineUtil::IsPointerOverUIElement() {
+    // A full-screen ad covers everything: whatever the pointer does goes to the ad, and the game
+    // behind it must not take it as its own input (the runner would run behind the ad).
+    auto* ads = engine::World::Current().GetSystem<engine::AdMediation>();
+    const bool adOnScreen = ads && ads->Overlay().visible;
     engine::Vec2 pos;
     if (engine::Application::IsMobilePlatform()) {
         if (engine::Input::TouchCount() == 0) {
@@ -26,7 +31,7 @@ bool EngineUtil::IsPointerOverUIElement() {
     } else {
         pos = engine::Input::MousePosition();
     }
-    return engine::UISystem::Current().Raycast(pos) != nullptr;
+    return adOnScreen || engine::UISystem::Current().Raycast(pos) != nullptr;
 }
 
 bool EngineUtil::IsNetworkReachability() {

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/types.h"
+#include "engine/tween/tween.h"
 #include "framework/core/controller.h"
 
 class GameCamera : public TorvaneFramework::Runtime::Core::Controller<GameCamera> {
@@ -50,4 +51,11 @@ class GameCamera : public TorvaneFramework::Runtime::Core::Controller<GameCamera
     void LookAtY(bool look);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    /// Sets the target and turns the camera to world Euler angles over `seconds` (default ease,
+    /// scaled time).
+    void Shot(engine::Transform* newTarget, engine::Vec3 euler, float seconds);
+    /// Tweens one offset field (InQuad, real time).
+    engine::Tween TweenField(float GameCamera::*field, float to, float seconds);
 };

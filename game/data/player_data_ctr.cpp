@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/event_log.h"
 #include "engine/platform/file_io.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
@@ -79,6 +80,7 @@ bool PlayerDataCtr::Save() {
         engine::Log::Info("PlayerDataCtr: the progress is saved to {0} again", file);
         saveFailed_ = false;
     }
+    engine::EventLog::Emit("save_written", {{"level_index", Data().LevelIndex}, {"skin", Data().SkinID}});
     return true;
 }
 
@@ -96,6 +98,7 @@ void PlayerDataCtr::UpdateLevel() {
     if (d.LevelIndex < std::numeric_limits<std::int32_t>::max()) { // the counter only grows
         d.LevelIndex += 1;
     }
+    engine::EventLog::Emit("level_passed", {{"mode", 0}, {"level_index", d.LevelIndex}});
     // By index: an unlock raises an event whose handlers run in the middle of this walk.
     auto& levels = *d.ChallengeLevels;
     for (std::size_t i = 0; i < static_cast<std::size_t>(levels.Count()); ++i) {

@@ -6,6 +6,7 @@
 /// challenge levels, and offers the level and skin tables.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "game/flow/skin_config.h"
 
 class Player;
+namespace engine {
+class InitializationOperation;
+class ResourcePackage;
+} // namespace engine
 
 class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     ENGINE_COMPONENT(GameCtr)
@@ -72,5 +77,33 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     void Vibrate(engine::HapticPattern type);
     void PassChallengeLevel();
 
+    /// Loads the level row with this id (normal or challenge) instead of the progress level, for
+    /// level designers (the app's --level). The progress record is not changed by the load.
+    /// Null (with an error line) when no row has that id.
+    Level* LoadLevelById(int id);
+    /// Makes start-up put the level row `id` on stage instead of the progress level (the app's
+    /// --level, for level designers); set before the controller starts.
+    void SetStartLevel(int id) { startLevelId_ = id; }
+    /// Start-up has finished: the menu is open, the first level is on stage, the record is saved.
+    bool IsReady() const { return ready_; }
+    /// How far start-up has come, 0 to 1 (the loading overlay's bar follows it).
+    float StartupProgress() const;
+    /// The app is ending: writes the progress record once more, so nothing held only in memory
+    /// (a passed challenge level is recorded without a save of its own) is lost.
+    void OnApplicationQuit();
+
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    engine::Task<> InitPackageAsync(engine::ResourcePackage* package);
+    engine::Task<> ContinueStartupAsync();
+    /// Init on the new level, then onLoadLevel and the "level_loaded" event.
+    void Announce(Level& level, const LevelConfigData& row, int index);
+
+    bool ready_ = false;
+    std::optional<int> startLevelId_;
+    // Start-up progress: the package's initialisation, then the steps after it.
+    std::shared_ptr<engine::InitializationOperation> packageInit_;
+    double waitStartedAt_ = -1.0; // game time the phone build's 1 s wait began
+    float stepsProgress_ = 0.0f;
 };

@@ -8,6 +8,8 @@
 #include "game/flow/game_layers.h"
 #include "game/flow/level.h"
 #include "game/flow/level_config.h"
+#include "game/flow/loading_view.h"
+#include "game/flow/scene_lighting.h"
 #include "game/flow/skin_config.h"
 
 void RegisterGameFlowTypes() {
@@ -16,4 +18,6 @@ void RegisterGameFlowTypes() {
     engine::TypeRegistry::Register<Level>();
     engine::DataAssetRegistry::Register<LevelConfig>();
     engine::DataAssetRegistry::Register<SkinConfig>();
+    engine::TypeRegistry::Register<LoadingView>();
+    engine::TypeRegistry::Register<SceneLighting>();
 }

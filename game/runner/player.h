@@ -30,6 +30,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/tween/tween.h"
 #include "game/runner/blend_shape.h"
 #include "game/runner/body_part.h"
 #include "game/runner/character.h"
@@ -204,4 +205,35 @@ private:
     void ClampPos();
     void UpdateBridgeAngle();
     void OnSlideway();
+
+    /// Keeps the runner inside [xLimitMin, xLimitMax] while the steering is in charge of her.
+    void KeepInLateralBand();
+    /// Body blend-shape weight as 0..1.
+    float BodyFullness() const;
+    /// Origin and current colours from the body's material slots 0 and 1.
+    void ReadOriginColors();
+    /// Gives the body a material set; an empty one is ignored.
+    void SwapBodyMaterials(const std::vector<std::shared_ptr<engine::Material>>& mats);
+    /// Colours of the body's slots 0 and 2 (skin) and 1 and 3 (underwear).
+    void SetBodySlotColors(const engine::Color& skin, const engine::Color& underwear);
+    /// The four-phase energy wobble; a coroutine of the runner (stops when she is deactivated).
+    engine::Task<> WobbleEnergy(BlendShape blendShape, float t, float settle, float rate);
+    /// The outfit pop of ApplyClothingPropEffect.
+    engine::Task<> ClothingPropEffect(BlendShape blendShape, float targetV, bool big);
+    /// Four tweens of the body's weight around targetV on real time; empty without a body.
+    engine::Tween PopSequence(BlendShape blendShape, float targetV, float p);
+    /// What follows the knock-back tween: control returns 1 s after it ends.
+    engine::Task<> KnockBackTail(engine::Tween knock, std::function<void()> callback);
+    /// The jump onto a slideway, one path point per frame.
+    engine::Task<> SlidewayJump(std::vector<engine::Vec3> path);
+    engine::Task<> ExitSlidewayAsync();
+    engine::Task<> SlidewayGameOverAsync();
+    void SetColliderEnabled(bool enabled);
+    /// Collider centre under the model at `local` (x and z), keeping its height.
+    void SetColliderCenterUnder(engine::Vec3 local);
+    // Animator writes that do nothing while the runner has no animator.
+    void SetAnimatorBool(const char* name, bool v);
+    void SetAnimatorFloat(const char* name, float v);
+    void SetAnimatorInt(const char* name, int v);
+    static void SetObjectActive(const engine::Ref<engine::GameObject>& go, bool active);
 };

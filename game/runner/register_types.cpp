@@ -16,6 +16,6 @@ void RegisterGameRunnerTypes() {
     engine::TypeRegistry::Register<Clothing>();
     engine::DataAssetRegistry::Register<ClothingData>();
     engine::TypeRegistry::Register<Player>();
-    engine::TypeRegistry::Register<RunnerSkin>();
     engine::TypeRegistry::Register<SkinApplier>();
+    engine::TypeRegistry::Register<RunnerSkin>();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/ad_mediation.h"
+#include "engine/platform/event_log.h"
 #include "engine/platform/settings.h"
 
 using engine::AdError;
@@ -69,6 +70,7 @@ void AdsSDK::InitializeBannerAds() {
 
 void AdsSDK::ShowBanner() {
     AdMediation::Current().ShowBanner(m_BannerAdUnitId);
+    engine::EventLog::Emit("ad_shown", {{"format", "banner"}});
 }
 
 void AdsSDK::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) {}
@@ -118,7 +120,9 @@ void AdsSDK::OnInterstitialLoadFailedEvent(const std::string&, const AdError&) {
     Invoke("LoadInterstitial", RetryDelaySeconds(m_IntersititialRetryAttempt));
 }
 
-void AdsSDK::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {}
+void AdsSDK::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {
+    engine::EventLog::Emit("ad_shown", {{"format", "interstitial"}});
+}
 void AdsSDK::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdError&, const AdInfo&) {
     LoadInterstitial();
 }
@@ -179,6 +183,7 @@ void AdsSDK::OnRewardedAdLoadFailedEvent(const std::string&, const AdError&) {
 }
 
 void AdsSDK::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo&) {
+    engine::EventLog::Emit("ad_shown", {{"format", "rewarded"}});
     Report(ADResult::Show_Start);
 }
 
@@ -222,6 +227,7 @@ void AdsSDK::InitializeMRecAds() {
 
 void AdsSDK::ShowMRec() {
     AdMediation::Current().ShowMRec(m_MRecAdUnitId);
+    engine::EventLog::Emit("ad_shown", {{"format", "mrec"}});
 }
 
 void AdsSDK::OnMRecAdLoadedEvent(const std::string&, const AdInfo&) {}

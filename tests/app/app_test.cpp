@@ -1,33 +1,104 @@
+// The built game binary, run headless or offscreen: start-up in both package modes, the progress
+// file and the events file, screenshots, input scripts and recordings, --level, and the rules for
+// runs with no display.
+
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app_options.h"
 #include "tests/support/run_command.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 using RunResult = testing_support::CommandResult;
 
-// Runs the game binary with `args` (no shell metacharacters in them), capturing stdout and stderr.
-RunResult RunApp(const std::string& args) {
-    return testing_support::RunCommand(std::string(SR_APP_BINARY) + " " + args);
+// Runs `command` through the shell (stdout and stderr captured).
+RunResult Shell(const std::string& command) {
+    return testing_support::RunCommand(command);
 }
 
-std::filesystem::path TempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("shape-runner-app-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
+// Runs the game binary with `args` (no shell metacharacters in them).
+RunResult RunApp(const std::string& args) {
+    return Shell(std::string(SR_APP_BINARY) + " " + args);
 }
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("shape-runner-app-test-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
 
 std::uint32_t BigEndian32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Width and height of a PNG file (0 x 0 when it is not one).
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!in || !std::equal(signature, signature + 8, head.begin())) {
+        return {0, 0};
+    }
+    return {BigEndian32(&head[16]), BigEndian32(&head[20])};
+}
+
+std::vector<nlohmann::json> ReadEvents(const std::string& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(nlohmann::json::parse(line));
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& events, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events) {
+        if (e["event"] == name) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// The first of `prefixes` that does not start a line of `text` after the previous one (empty
+// when all of them do, in this order).
+std::string MissingInOrder(const std::string& text, const std::vector<std::string>& prefixes) {
+    std::istringstream in(text);
+    size_t at = 0;
+    for (std::string line; at < prefixes.size() && std::getline(in, line);) {
+        if (line.rfind(prefixes[at], 0) == 0) {
+            ++at;
+        }
+    }
+    return at < prefixes.size() ? prefixes[at] : std::string();
 }
 
 } // namespace
@@ -47,6 +118,19 @@ TEST(AppOptionsTest, ParsesGoodArgumentsAndNamesBadOnes) {
     EXPECT_EQ(o->frames, 30);
     EXPECT_EQ(o->view, "Runner");
 
+    o = app::ParseOptions({"--screenshot-at", "40=a.png", "--screenshot-at", "7=b.png", "--input-script", "s.txt",
+                           "--record-input", "r.txt", "--events", "e.jsonl", "--level", "101"},
+                          error);
+    ASSERT_TRUE(o) << error;
+    ASSERT_EQ(o->screenshotsAt.size(), 2u);
+    EXPECT_EQ(o->screenshotsAt[1].frame, 7);
+    EXPECT_EQ(o->screenshotsAt[1].file, "b.png");
+    EXPECT_EQ(o->frames, 40); // runs until the last screenshot
+    EXPECT_EQ(o->inputScript, "s.txt");
+    EXPECT_EQ(o->recordInput, "r.txt");
+    EXPECT_EQ(o->events, "e.jsonl");
+    EXPECT_EQ(o->level, 101);
+
     struct Bad {
         std::vector<std::string> args;
         const char* mentions;
@@ -59,59 +143,106 @@ TEST(AppOptionsTest, ParsesGoodArgumentsAndNamesBadOnes) {
         {{"--size", "5x5"}, "'5x5'"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--fullscreen"}, "'--fullscreen'"},
+        {{"--screenshot-at", "x.png"}, "'x.png'"},
+        {{"--screenshot-at", "0=x.png"}, "'0=x.png'"},
+        {{"--screenshot-at", "5="}, "'5='"},
+        {{"--frames", "3", "--screenshot-at", "9=x.png"}, "after the last frame (3)"},
+        {{"--level", "first"}, "'first'"},
+        {{"--events", ""}, "--events needs a file name"},
+        {{"--input-script"}, "--input-script needs a value"},
+        {{"--pause-at", "10", "--headless"}, "--pause-at"},
         {{"--view", ""}, "--view needs"},
         {{"--view"}, "--view needs a value"},
     };
     for (const Bad& b : bad) {
         error.clear();
-        EXPECT_FALSE(app::ParseOptions(b.args, error));
+        EXPECT_FALSE(app::ParseOptions(b.args, error)) << b.args[0];
         EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
     }
 }
 
-TEST(AppTest, ScreenshotRunWritesAPngOfTheAskedSize) {
-    auto dir = TempDir();
-    auto png = dir / "shot.png";
-    RunResult r = RunApp("--data-dir " + dir.string() + " --screenshot " + png.string() + " --frames 3 --size 120x200");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Screenshot of frame 3"), std::string::npos) << r.output;
-    std::ifstream in(png, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    ASSERT_TRUE(in) << "no PNG written";
-    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    EXPECT_TRUE(std::equal(signature, signature + 8, head.begin()));
-    EXPECT_EQ(BigEndian32(&head[16]), 120u); // IHDR width
-    EXPECT_EQ(BigEndian32(&head[20]), 200u); // IHDR height
-    std::filesystem::remove_all(dir);
+// The acceptance run: a headless start-up reaches the menu with the progress level on stage,
+// writes a progress file that the save tool decodes with the shipped key, and the events file;
+// the phone build's offline package does the same (after its one-second wait).
+TEST(AppTest, HeadlessStartUpInBothPackageModesReachesTheSameLevel) {
+    struct Mode {
+        const char* name;
+        std::string extra;
+        const char* platform;
+    };
+    const Mode modes[] = {{"desktop", "", "editor-simulation"}, {"phone", "--set platform=android", "offline"}};
+    for (const Mode& m : modes) {
+        TempDir dir;
+        RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 120 --events " + dir / "ev.jsonl" +
+                             " " + m.extra);
+        ASSERT_EQ(r.status, 0) << m.name << "\n" << r.output;
+        std::string missing = MissingInOrder(
+            r.output, {"GameCtr init", "SDKCtr init",
+                       "DeserializeObjectFromFile:", "assets count:", "UIController init", "ui init completed,ui count",
+                       "load level: 1,mode\xEF\xBC\x9A"
+                       "0",
+                       "SerializeObjectToFile:"});
+        EXPECT_EQ(missing, "") << m.name << ": missing or out of order\n" << r.output;
+        EXPECT_EQ(r.output.find("init error"), std::string::npos) << r.output;
+
+        RunResult check = Shell(std::string(SR_SAVE_TOOL) + " check " + dir / "data/d.dat");
+        EXPECT_EQ(check.status, 0) << check.output;
+        RunResult dump = Shell(std::string(SR_SAVE_TOOL) + " dump " + dir / "data/d.dat");
+        ASSERT_EQ(dump.status, 0) << dump.output;
+        auto record = nlohmann::json::parse(dump.output);
+        EXPECT_EQ(record["LevelIndex"], 0) << dump.output;
+        EXPECT_EQ(record["SkinID"], 1001) << dump.output;
+
+        auto events = ReadEvents(dir / "ev.jsonl");
+        auto finished = Named(events, "startup_finished");
+        ASSERT_EQ(finished.size(), 1u) << m.name;
+        EXPECT_EQ(finished[0]["platform"], m.platform);
+        EXPECT_EQ(finished[0]["level"], 1);
+        auto loaded = Named(events, "level_loaded");
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]["mode"], 0);
+        EXPECT_EQ(loaded[0]["index"], 0);
+        EXPECT_FALSE(Named(events, "save_written").empty());
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back()["event"], "quit");
+        EXPECT_EQ(events.back()["reason"], "frames");
+        if (std::string(m.name) == "phone") {
+            EXPECT_GE(finished[0]["seconds"].get<double>(), 1.0); // the one-second wait
+        }
+    }
 }
 
-TEST(AppTest, HeadlessRunStopsCleanlyAndBadOptionsFail) {
-    auto dir = TempDir();
-    RunResult r = RunApp("--data-dir " + dir.string() + " --headless --frames 5");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("stopped after 5 frames"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("demo scene"), std::string::npos) << r.output;
-
-    r = RunApp("--data-dir " + dir.string() + " --frames nope");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("'nope'"), std::string::npos) << r.output;
+TEST(AppTest, ScreenshotsAtFramesAndRelativePathsFromTheCallersFolder) {
+    TempDir dir;
+    RunResult r = Shell("cd " + dir.Path().string() + " && " + SR_APP_BINARY +
+                        " --data-dir data --size 180x320 --screenshot-at 2=early.png --screenshot-at 6=late.png"
+                        " --screenshot last.png --events ev.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Screenshot of frame 2 written to early.png"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Screenshot of frame 6 written to late.png"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Screenshot of frame 6 written to last.png"), std::string::npos) << r.output;
+    for (const char* f : {"early.png", "late.png", "last.png"}) {
+        EXPECT_EQ(PngSize(dir / f), std::make_pair(180u, 320u)) << f;
+    }
+    EXPECT_TRUE(fs::exists(dir.Path() / "data" / "d.dat"));
+    EXPECT_TRUE(fs::exists(dir.Path() / "ev.jsonl"));
 
     // A screenshot that cannot be written is an error saying why, found before any frame runs.
-    std::filesystem::create_directories(dir / "folder.png");
-    for (const auto& bad : {dir / "missing" / "x.png", dir / "folder.png"}) {
-        r = RunApp("--data-dir " + dir.string() + " --screenshot " + bad.string() + " --frames 100000");
-        EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find("cannot write " + bad.string() + ": "), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("Renderer:"), std::string::npos) << "frames ran first:\n" << r.output;
+    fs::create_directories(dir.Path() / "folder.png");
+    for (const std::string& bad : {dir / "missing/x.png", dir / "folder.png"}) {
+        for (const std::string& option : {"--screenshot " + bad, "--screenshot-at 5=" + bad}) {
+            r = RunApp("--data-dir " + dir / "data" + " " + option + " --frames 100000");
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find("cannot write " + bad + ": "), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("Renderer:"), std::string::npos) << "frames ran first:\n" << r.output;
+        }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
 }
 
 TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
-    auto dir = TempDir();
-    const std::string data = "--data-dir " + dir.string() + " --headless --frames 1 ";
+    TempDir dir;
+    const std::string data = "--data-dir " + dir / "data" + " --headless --frames 1 ";
     struct Case {
         std::string args;
         const char* says;
@@ -125,6 +256,7 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
         {data + "--set platform=garbage", "\"platform\" must be one of desktop, android, iphone, ios"},
         {data + "--set no_such_setting=1", "unknown setting \"no_such_setting\""},
         {data + "--view ''", "--view needs the location of a prefab"},
+        {data + "--frames nope", "'nope'"},
     };
     for (const Case& c : cases) {
         RunResult r = RunApp(c.args);
@@ -132,12 +264,120 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << c.args << "\n" << r.output;
     }
-    std::filesystem::remove_all(dir);
+}
+
+// A script's taps reach the game at their canvas positions; a recording of that session replays
+// to the same pointer events, frame for frame.
+TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameSession) {
+    TempDir dir;
+    std::ofstream(dir / "tap.script") << "# two taps and a drag\n"
+                                         "wait 9\n"
+                                         "tap 540 960\n"
+                                         "wait 5\n"
+                                         "press 100 200\n"
+                                         "wait 3\n"
+                                         "move 300 200\n"
+                                         "wait 3\n"
+                                         "release 300 250\n";
+    std::string common = "--data-dir " + dir / "data" + " --headless --frames 40 ";
+    RunResult r = RunApp(common + "--input-script " + dir / "tap.script" + " --record-input " + dir / "rec.script" +
+                         " --events " + dir / "a.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto downs = Named(ReadEvents(dir / "a.jsonl"), "pointer_down");
+    auto ups = Named(ReadEvents(dir / "a.jsonl"), "pointer_up");
+    ASSERT_EQ(downs.size(), 2u);
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(downs[0]["frame"], 10);
+    EXPECT_EQ(downs[0]["x"], 540.0);
+    EXPECT_EQ(downs[0]["y"], 960.0);
+    EXPECT_EQ(downs[0]["px"], 270.0); // the default 540 x 960 screen
+    EXPECT_EQ(ups[0]["frame"], 10);
+    EXPECT_EQ(downs[1]["frame"], 15);
+    EXPECT_EQ(ups[1]["frame"], 21);
+    EXPECT_EQ(ups[1]["y"], 250.0);
+
+    r = RunApp(common + "--input-script " + dir / "rec.script" + " --events " + dir / "b.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto pointer = [](const std::vector<nlohmann::json>& events) {
+        std::vector<std::string> out;
+        for (const auto& e : events) {
+            if (e["event"] == "pointer_down" || e["event"] == "pointer_up") {
+                out.push_back(e.dump());
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(pointer(ReadEvents(dir / "b.jsonl")), pointer(ReadEvents(dir / "a.jsonl")));
+
+    std::ofstream(dir / "bad.script") << "wait 2\nclick 1 2\n";
+    r = RunApp(common + "--input-script " + dir / "bad.script");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("bad.script:2: unknown command \"click\""), std::string::npos) << r.output;
+    r = RunApp(common + "--input-script " + dir / "none.script");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("none.script"), std::string::npos) << r.output;
+}
+
+TEST(AppTest, LevelOptionPlaysThatRowWithoutChangingTheProgress) {
+    TempDir dir;
+    RunResult r =
+        RunApp("--data-dir " + dir / "data" + " --headless --frames 20 --level 3 --events " + dir / "ev.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto loaded = Named(ReadEvents(dir / "ev.jsonl"), "level_loaded");
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]["id"], 3);
+    EXPECT_EQ(loaded[0]["index"], 2);
+    RunResult dump = Shell(std::string(SR_SAVE_TOOL) + " dump " + dir / "data/d.dat");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_EQ(nlohmann::json::parse(dump.output)["LevelIndex"], 0);
+}
+
+TEST(AppTest, WithNoDisplayARunNeedsAFrameCountAndHeadlessRunsUntilStopped) {
+    TempDir dir;
+    const std::string noDisplay = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ";
+    RunResult r = Shell(noDisplay + SR_APP_BINARY + " --data-dir " + dir / "data");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("--screenshot shot.png --frames"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.Path() / "data" / "d.dat")); // nothing ran
+
+    // With a frame count it runs headless.
+    r = Shell(noDisplay + SR_APP_BINARY + " --data-dir " + dir / "data" + " --frames 5");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("stopped after 5 frames"), std::string::npos) << r.output;
+
+    // --headless alone runs (paced) until the game is told to stop; then it ends cleanly.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string data = dir / "data";
+        std::string events = dir / "ev.jsonl";
+        execl(SR_APP_BINARY, SR_APP_BINARY, "--data-dir", data.c_str(), "--headless", "--events", events.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait until start-up has finished, then ask it to stop as a service manager would.
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        started = !Named(ReadEvents(dir / "ev.jsonl"), "startup_finished").empty();
+    }
+    EXPECT_TRUE(started);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto events = ReadEvents(dir / "ev.jsonl");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"], "quit");
+    EXPECT_EQ(events.back()["reason"], "signal");
+    // Paced: about real time, so the game clock is near the wall clock (not thousands of frames).
+    EXPECT_LT(events.back()["frames"].get<int>(), 60 * 6);
+    EXPECT_EQ(Shell(std::string(SR_SAVE_TOOL) + " check " + dir / "data/d.dat").status, 0);
 }
 
 TEST(AppTest, ViewShowsOnePrefabOfAPackageAndRefusesUnknownOnes) {
-    auto dir = TempDir();
-    std::string common = "--data-dir " + dir.string() + " --assets " + std::string(SR_TEST_DATA_DIR) +
+    TempDir dir;
+    std::string common = "--data-dir " + dir / "data" + " --assets " + std::string(SR_TEST_DATA_DIR) +
                          "/render --package ViewPackage --headless --frames 3";
     RunResult r = RunApp(common + " --view CrateProp");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -148,7 +388,6 @@ TEST(AppTest, ViewShowsOnePrefabOfAPackageAndRefusesUnknownOnes) {
     EXPECT_NE(r.output.find("NoSuchProp"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no prefab to show"), std::string::npos) << r.output;
 
-    r = RunApp("--data-dir " + dir.string() + " --package ../x --view CrateProp");
+    r = RunApp("--data-dir " + dir / "data" + " --package ../x --view CrateProp");
     EXPECT_EQ(r.status, 2) << r.output;
-    std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Describes every asset of a package so that two loads of the same content can be compared (the
-// editor-simulation and offline modes must agree). Link engine_assets.
+// Descriptions of every asset of a package, for tests that compare two loads of the same content
+// (the package's two modes): two loads must agree on each description. Link engine_assets.
 
 #include <map>
 #include <string>
@@ -20,7 +20,7 @@
 #include "engine/assets/texture.h"
 
 namespace testing_support {
-
+namespace package_description {
 using namespace engine;
 
 // A description of an asset that two loads of the same content must agree on.
@@ -79,5 +79,10 @@ inline std::map<std::string, std::string> DescribeAll(ResourcePackage& p) {
     }
     return out;
 }
+
+} // namespace package_description
+
+using package_description::Describe;
+using package_description::DescribeAll;
 
 } // namespace testing_support

@@ -136,6 +136,13 @@ public:
     void BodyChanged(Rigidbody& rb);
 
     void Step(World& world, float dt);
+    /// Builds and drops what changed since the last step now (PhysicsWorld::ApplyPendingChanges).
+    void ApplyPendingNow() {
+        if (!stepping_ && HasPending()) {
+            ApplyPending();
+        }
+    }
+    bool HasPendingChanges() const { return HasPending(); }
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
                  QueryTriggerInteraction triggers);
     void Shutdown();

@@ -1,5 +1,6 @@
-// The runner figure's registrations: her meshes, as engine mesh generators, so the package's mesh
-// files can name them: "RunnerBody" and one generator per piece ("RunnerFace", "RunnerHairBob", …).
+// The registered types of the runner figure: its meshes become engine mesh generators, so the
+// package's mesh files can name them: "RunnerBody" and one generator per piece ("RunnerFace",
+// "RunnerHairBob", …).
 #include "engine/render/mesh_generators.h"
 #include "game/runner/figure/runner_pieces.h"
 

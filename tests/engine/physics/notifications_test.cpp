@@ -305,3 +305,22 @@ TEST_F(NotificationTest, FastTeleportsAreSweptSoThinTriggersAreNotSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+// A loader may build what it instantiated at once; the first step then has nothing to build, and
+// what the step reports is the same.
+TEST_F(NotificationTest, PendingChangesCanBeAppliedBeforeTheFirstStep) {
+    Track(2);
+    GameObject* runner = Runner("Runner", {0.0f, 0.82f, 2.0f});
+    auto* hooks = Box("Gate", {0.0f, 0.5f, 2.0f}, Vec3(1.0f), true)->AddComponent<HookRecorder>();
+    PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
+    EXPECT_TRUE(physics.HasPendingChanges());
+    physics.ApplyPendingChanges();
+    EXPECT_FALSE(physics.HasPendingChanges());
+    Step(2); // the first fixed step
+    EXPECT_EQ(hooks->Count("TriggerEnter", "Runner"), 1);
+    (void)runner;
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -8,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "tests/support/world_fixture.h"
 
 using namespace engine;
@@ -54,7 +56,8 @@ TEST_F(RenderSystemTest, NullRendererRunsTheWholeFrameWithoutPixels) {
     EXPECT_FALSE(sawPixels);
     EXPECT_TRUE(front->IsVisible());
     EXPECT_FALSE(behind->IsVisible());
-    EXPECT_EQ(rs.GetRenderer().Stats().drawCalls, 1);
+    // Culling still runs (visibility above), but a backend without pixels is handed no draws.
+    EXPECT_EQ(rs.GetRenderer().Stats().drawCalls, 0);
     PixelImage img;
     EXPECT_FALSE(rs.GetRenderer().ReadPixels(img));
     EXPECT_TRUE(img.Empty());
@@ -81,7 +84,7 @@ TEST_F(RenderSystemTest, MaterialsGetPerRendererCopiesOnWriteAccess) {
     EXPECT_EQ(cr->SharedMaterial()->GetColor(), Color::Red());
     cr->GetMaterial()->SetColor(Color::Blue());
     EXPECT_EQ(a->GetMaterial()->GetColor(), Color::Red());
-    // Assigning a set of materials uses them as given until Materials() is asked for.
+    // Assigning a set of materials uses them as given until materials() is asked for.
     auto m1 = std::make_shared<Material>(ShaderKind::Unlit, Color::Green());
     b->SetMaterials({m1, m1});
     EXPECT_EQ(b->SharedMaterials()[1], m1);
@@ -133,4 +136,76 @@ TEST(ParticleSystemTest, BurstsRatesAndTheMainDuration) {
     run(0.25f);
     EXPECT_EQ(ps->ParticleCount(), 20);
     EXPECT_NEAR(ps->Particles()[0].velocity.y, -9.81f * 0.25f, 0.2f);
+}
+
+TEST_F(RenderSystemTest, DrawablesAndCamerasAreListedWhileEnabledOnActiveObjects) {
+    // Made before the render system is installed: enabling it created the system.
+    MeshRenderer* a = AddBox("a", {0, 0, 5}, nullptr);
+    RenderSystem& rs = RenderSystem::Install(world);
+    MeshRenderer* b = AddBox("b", {1, 0, 5}, nullptr);
+    GameObject* fx = Create("fx");
+    fx->AddComponent<ParticleSystem>();
+    EXPECT_EQ(rs.DrawableCount(), 3u);
+
+    a->SetEnabled(false);
+    EXPECT_EQ(rs.DrawableCount(), 2u);
+    b->gameObject()->SetActive(false);
+    fx->SetActive(false);
+    EXPECT_EQ(rs.DrawableCount(), 0u);
+    a->SetEnabled(true);
+    b->gameObject()->SetActive(true);
+    EXPECT_EQ(rs.DrawableCount(), 2u);
+    Destroy(a->gameObject());
+    EXPECT_EQ(rs.DrawableCount(), 1u);
+
+    // Only the listed drawables are drawn: a disabled one is not culled (nor marked visible).
+    Camera* plain = Create("plain")->AddComponent<Camera>();
+    GameObject* mainGo = Create("main");
+    mainGo->SetTag("MainCamera");
+    Camera* tagged = mainGo->AddComponent<Camera>();
+    tagged->SetDepth(-1);
+    b->SetEnabled(false);
+    Step(1);
+    EXPECT_FALSE(b->IsVisible());
+    b->SetEnabled(true);
+    Step(1);
+    EXPECT_TRUE(b->IsVisible());
+
+    EXPECT_EQ(Camera::Main(), tagged);
+    EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{tagged, plain}));
+    tagged->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), plain);
+    Destroy(plain->gameObject());
+    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_TRUE(Camera::AllCameras().empty());
+}
+
+TEST_F(RenderSystemTest, NullRendererCullsSkinnedMeshesWithoutDeformingThem) {
+    RenderSystem::Install(world);
+    Create("cam")->AddComponent<Camera>();
+    GameObject* root = Create("figure");
+    root->transform()->SetPosition({0, 0, 5});
+    Transform* bone = Create("bone", root->transform())->transform();
+    auto mesh = Primitives::Box();
+    mesh->SetBoneWeights(std::vector<BoneWeight>(mesh->Vertices().size()));
+    mesh->SetBindposes({Mat4(1.0f)});
+    mesh->AddBlendShape("Up", std::vector<Vec3>(mesh->Vertices().size(), Vec3(0, 1, 0)));
+    auto* skin = Create("skin", root->transform())->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMesh(mesh);
+    skin->SetBones({bone});
+    for (int i = 0; i < 10; ++i) {
+        bone->SetLocalRotation(math::Euler(0, 10.0f * i, 0));
+        skin->SetBlendShapeWeight(0, 10.0f * i);
+        Step(1);
+    }
+    EXPECT_TRUE(skin->IsVisible());
+    EXPECT_EQ(skin->deformCount(), 0);
+    // The culling box holds the pose: the blend shape lifts the box by up to 0.9 here.
+    Bounds box = skin->GetBounds();
+    EXPECT_GE(box.Max().y, 0.5f + 0.9f - 1e-4f);
+    EXPECT_LE(box.Min().y, -0.5f + 1e-4f);
+    // Asking for the mesh deforms it on demand.
+    Mesh baked;
+    skin->BakeMesh(baked);
+    EXPECT_EQ(skin->deformCount(), 1);
 }

@@ -1,0 +1,171 @@
+// The game's start-up and its level loads, headless (null renderer), with the shipped package,
+// settings and scene:
+//
+//     build/release/bench/startup/bench_startup
+//
+// - Startup/offline: the phone build's start-up (offline package, its one-second wait of game
+//   time) from loading the game scene to "menu open, level on stage": wall time of every frame
+//   run until then, at 1/60 s of game time a frame, as fast as they go.
+// - Startup/editor: the same over the package folder (the desktop's editor simulation).
+// - LoadNormalLevel: one LoadNormalLevel of the largest normal level of the table (by objects in
+//   its template), the old level and runner cleared; then the first frame after it (with its
+//   physics step) and a frame later on, to show there is no hitch right after a load.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/assets/asset_packages.h"
+#include "engine/assets/asset_paths.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/attribution.h"
+#include "engine/platform/settings.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "game/data/player_data_ctr.h"
+#include "game/flow/asset_helper.h"
+#include "game/flow/game_ctr.h"
+#include "game/flow/game_scene.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Settings, folders and singletons as a fresh process has them.
+struct Fresh {
+    explicit Fresh(bool phone) {
+        dataDir = fs::temp_directory_path() / ("shape-runner-bench-" + std::to_string(::getpid()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        engine::AssetPackages::Destroy();
+        engine::AssetPaths::SetAssetsRoot(SR_SOURCE_ASSETS_DIR);
+        engine::Application::SetAssetsPath(SR_SOURCE_ASSETS_DIR);
+        engine::Settings::Clear();
+        engine::Settings::LoadFile(std::string(SR_SOURCE_ASSETS_DIR) + "/settings.json");
+        engine::Settings::Set("platform", phone ? "android" : "desktop");
+        engine::Application::SetPersistentDataPath(dataDir.string());
+        engine::Attribution::Stop();
+        PlayerDataCtr::ResetInstanceForTests();
+        PlayerDataCtr::SetPlayerData(nullptr);
+    }
+    ~Fresh() {
+        engine::AssetPackages::Destroy();
+        engine::Attribution::Stop();
+        fs::remove_all(dataDir);
+    }
+    fs::path dataDir;
+};
+
+// Runs frames until start-up has finished; the number of frames it took (-1: it did not).
+int StartUp(engine::World& world, GameCtr*& ctr) {
+    if (!GameScene::Load()) {
+        return -1;
+    }
+    ctr = engine::FindFirstObjectOfType<GameCtr>();
+    for (int frame = 1; frame <= 600; ++frame) {
+        world.Frame(1.0f / 60.0f);
+        if (ctr->IsReady()) {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+void Startup(benchmark::State& state, bool phone) {
+    engine::LogCapture quiet;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Fresh fresh(phone);
+            engine::World world;
+            engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
+            GameCtr* ctr = nullptr;
+            state.ResumeTiming();
+            frames = StartUp(world, ctr);
+            state.PauseTiming();
+            if (frames < 0) {
+                state.SkipWithError("start-up did not finish");
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+}
+
+// Objects in a level template: its size.
+int TemplateObjects(const std::string& location) {
+    engine::GameObject* tpl = AssetHelper::LoadAsset<engine::GameObject>(location, false);
+    if (!tpl) {
+        return 0;
+    }
+    int n = 0;
+    std::vector<engine::Transform*> open{tpl->transform()};
+    while (!open.empty()) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        ++n;
+        for (int i = 0; i < t->ChildCount(); ++i) {
+            open.push_back(t->GetChild(i));
+        }
+    }
+    return n;
+}
+
+void LoadNormalLevel(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Fresh fresh(false);
+    engine::World world;
+    engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
+    GameCtr* ctr = nullptr;
+    if (StartUp(world, ctr) < 0) {
+        state.SkipWithError("start-up did not finish");
+        return;
+    }
+    // The largest normal level.
+    std::vector<LevelConfigData> rows = ctr->GetNormalLevelList();
+    int largest = 0;
+    int objects = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int n = TemplateObjects(rows[i].TemplatePath);
+        if (n > objects) {
+            objects = n;
+            largest = static_cast<int>(i);
+        }
+    }
+    PlayerDataCtr::PlayerData()->LevelIndex = largest;
+    double firstFrame = 0.0;
+    double laterFrame = 0.0;
+    for (auto _ : state) {
+        ctr->LoadNormalLevel();
+        state.PauseTiming();
+        auto t0 = Clock::now();
+        world.Frame(1.0f / 60.0f); // the first frame after the load, with a physics step
+        auto t1 = Clock::now();
+        world.Step(10);
+        auto t2 = Clock::now();
+        world.Frame(1.0f / 60.0f);
+        auto t3 = Clock::now();
+        (void)t2;
+        firstFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        laterFrame += std::chrono::duration<double, std::micro>(t3 - t2).count();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+    state.counters["first_frame_us"] = firstFrame / static_cast<double>(state.iterations());
+    state.counters["later_frame_us"] = laterFrame / static_cast<double>(state.iterations());
+    state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
