@@ -168,4 +168,3 @@ BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
