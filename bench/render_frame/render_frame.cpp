@@ -204,7 +204,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
         Animate(s, ++frame);
         world.Frame(1.0f / 60.0f);
     }
-    state.counters["deforms"] = s.runner->deformCount();
+    state.counters["deforms"] = s.runner->DeformCount();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 

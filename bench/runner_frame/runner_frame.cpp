@@ -144,7 +144,7 @@ void Report(benchmark::State& state, RunnerWorld& w) {
     state.counters["walk_blend"] = w.player->animator->GetFloat("Blend");
     state.counters["swipes"] = static_cast<double>(w.swipes);
     if (w.player->skinnedMeshRenderer) {
-        state.counters["body_deforms"] = w.player->skinnedMeshRenderer->deformCount();
+        state.counters["body_deforms"] = w.player->skinnedMeshRenderer->DeformCount();
     }
 }
 
@@ -188,5 +188,3 @@ void BM_TrackFrameGl(benchmark::State& state) {
 BENCHMARK(BM_TrackFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -145,10 +145,10 @@ struct GlRenderer::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.x, s.y);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
         glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (!Complete("output", s, error)) {
             return false;
         }
@@ -179,7 +179,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         return Complete("scene", size, error);
     }
 
@@ -486,6 +486,7 @@ struct GlRenderer::Impl {
     // canvas, the blit to the window and any read-back.
     void ResolveScene() {
         if (!smoothPending) {
+            glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
             return;
         }
         smoothPending = false;
@@ -508,6 +509,8 @@ struct GlRenderer::Impl {
         BindTextureId(sceneTex);
         BindVao(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The scene texture is next frame's render target: leave it bound to no texture unit.
+        BindTextureId(0);
     }
 
     void Purge() {
@@ -719,6 +722,25 @@ void GlRenderer::FollowWindowSize() {
     impl_->followWindow = true;
 }
 
+bool GlRenderer::EdgeSmoothing() const {
+    return impl_->edgeSmoothing;
+}
+
+void GlRenderer::SetEdgeSmoothing(bool on) {
+    Impl& m = *impl_;
+    if (on == m.edgeSmoothing) {
+        return;
+    }
+    window_.MakeCurrent();
+    m.edgeSmoothing = on;
+    std::string error;
+    if (!m.MakeSceneTarget(&error)) {
+        Log::Error("Renderer: {0}", error);
+        m.edgeSmoothing = false;
+        m.MakeSceneTarget(nullptr);
+    }
+}
+
 void GlRenderer::SetKeepAspect(float aspect) {
     impl_->keepAspect = aspect > 0.0f ? aspect : 0.0f;
 }
@@ -752,25 +774,6 @@ Rect GlRenderer::PresentRect() const {
     return FitAspect(ws, static_cast<float>(fb.x) / static_cast<float>(fb.y));
 }
 
-bool GlRenderer::EdgeSmoothing() const {
-    return impl_->edgeSmoothing;
-}
-
-void GlRenderer::SetEdgeSmoothing(bool on) {
-    Impl& m = *impl_;
-    if (on == m.edgeSmoothing) {
-        return;
-    }
-    window_.MakeCurrent();
-    m.edgeSmoothing = on;
-    std::string error;
-    if (!m.MakeSceneTarget(&error)) {
-        Log::Error("Renderer: {0}", error);
-        m.edgeSmoothing = false;
-        m.MakeSceneTarget(nullptr);
-    }
-}
-
 void GlRenderer::BeginFrame() {
     Impl& m = *impl_;
     stats_ = {};
@@ -790,8 +793,10 @@ void GlRenderer::BeginFrame() {
     }
     m.ForgetState();
     m.Purge();
+    // Nothing is pending until a camera draws: a frame with no camera (an app showing its last
+    // picture again) keeps the output as it is.
     glBindFramebuffer(GL_FRAMEBUFFER, m.SceneTarget());
-    m.smoothPending = m.SceneTarget() != m.outFbo;
+    m.smoothPending = false;
     glViewport(0, 0, m.size.x, m.size.y);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW); // the engine's front faces wind clockwise (left-handed)
@@ -802,6 +807,7 @@ void GlRenderer::BeginFrame() {
 
 void GlRenderer::BeginCamera(const CameraView& view) {
     Impl& m = *impl_;
+    m.smoothPending = m.SceneTarget() != m.outFbo;
     m.viewProj = view.projection * view.view;
     int x = static_cast<int>(std::lround(view.viewport.x));
     int y = static_cast<int>(std::lround(view.viewport.y));
@@ -821,10 +827,10 @@ void GlRenderer::BeginCamera(const CameraView& view) {
         clear |= GL_COLOR_BUFFER_BIT;
     }
     if (view.clearDepth) {
-        // Depth and stencil share one buffer: clearing only the depth makes the rasteriser keep
-        // (and copy) the stencil bits of every tile, so both are cleared together.
+        // A depth buffer without stencil (nothing draws with a stencil): a combined depth-stencil
+        // buffer cleared without its stencil made the rasteriser keep the stencil of every tile.
         m.SetDepthWrite(true);
-        clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) {
         glClear(clear);
@@ -922,9 +928,9 @@ void GlRenderer::EndFrame() {
     m.SetDepthWrite(true);
     if (present_ && !window_.IsOffscreen()) {
         IVec2 ws = window_.DrawableSize();
-        Rect r = PresentRect();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.outFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        Rect r = PresentRect();
         if (static_cast<int>(r.width) != ws.x || static_cast<int>(r.height) != ws.y) {
             // The bars around the picture.
             glDisable(GL_SCISSOR_TEST);

@@ -1,6 +1,6 @@
 #pragma once
 /// `GlRenderer`: the OpenGL 3.3 core backend (functions through libepoxy; GLSL kept portable to
-/// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + depth/stencil) of
+/// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + 24-bit depth) of
 /// `FramebufferSize()` pixels and, when it has a window that is shown, blits that to the window
 /// at the end of each frame, scaled to fit the window and centred with black bars where the
 /// shapes differ. Edges of the 3D scene are smoothed (a post-process filter over the

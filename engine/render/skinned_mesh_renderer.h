@@ -63,7 +63,7 @@ class SkinnedMeshRenderer : public RendererComponent {
 
     /// How many times the vertices were deformed (blend shapes or skinning recomputed); for tests
     /// and benchmarks.
-    int deformCount() const { return deformCount_; }
+    int DeformCount() const { return deformCount_; }
 
 private:
     /// Brings the world-space deformed mesh up to date (once per frame at most).

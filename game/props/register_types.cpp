@@ -20,7 +20,6 @@
 
 void RegisterGamePropsTypes() {
     engine::TypeRegistry::Register<Prop>();
-    // The simple props.
     engine::TypeRegistry::Register<Obstacle>();
     engine::TypeRegistry::Register<CollisionProp>();
     engine::TypeRegistry::Register<Consumables>();
@@ -28,7 +27,6 @@ void RegisterGamePropsTypes() {
     engine::TypeRegistry::Register<Fan>();
     engine::TypeRegistry::Register<ClothingProp>();
     engine::TypeRegistry::Register<SkinPeeler>();
-    // The balance features.
     engine::TypeRegistry::Register<GlassBridge>();
     engine::TypeRegistry::Register<GlassBridgePiece>();
     engine::TypeRegistry::Register<SingleLogBridge>();

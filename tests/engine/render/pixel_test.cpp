@@ -263,15 +263,15 @@ TEST_F(PixelTest, SkinnedMeshIsDrawnInThePoseOfItsFrame) {
     skin->SetBones({bone0, bone1});
     skin->SetSharedMaterial(red);
     PixelImage rest = Render();
-    EXPECT_EQ(skin->deformCount(), 1);
+    EXPECT_EQ(skin->DeformCount(), 1);
     Render();
-    EXPECT_EQ(skin->deformCount(), 1) << "an unchanged pose is not deformed again";
+    EXPECT_EQ(skin->DeformCount(), 1) << "an unchanged pose is not deformed again";
 
     // A new pose drawn in the same frame it was set equals its baked mesh drawn as a plain mesh.
     bone1->SetLocalRotation(math::Euler(0, 0, 30));
     skin->SetBlendShapeWeight(0, 60);
     PixelImage posed = Render();
-    EXPECT_EQ(skin->deformCount(), 2);
+    EXPECT_EQ(skin->DeformCount(), 2);
     auto baked = std::make_shared<Mesh>();
     skin->BakeMesh(*baked);
     skin->gameObject()->SetActive(false);
@@ -283,13 +283,13 @@ TEST_F(PixelTest, SkinnedMeshIsDrawnInThePoseOfItsFrame) {
     // Out of every camera's view it is neither drawn nor deformed, whatever its pose does.
     skin->gameObject()->SetActive(true);
     Camera::Main()->transform()->SetEulerAngles({0, 180, 0});
-    int before = skin->deformCount();
+    int before = skin->DeformCount();
     for (int i = 0; i < 5; ++i) {
         bone1->SetLocalRotation(math::Euler(0, 0, 10.0f * i));
         Render();
     }
     EXPECT_FALSE(skin->IsVisible());
-    EXPECT_EQ(skin->deformCount(), before);
+    EXPECT_EQ(skin->DeformCount(), before);
 }
 
 TEST_F(PixelTest, EdgeSmoothingBlendsEdgesAndKeepsFlatAreasExact) {

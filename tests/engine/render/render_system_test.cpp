@@ -199,7 +199,7 @@ TEST_F(RenderSystemTest, NullRendererCullsSkinnedMeshesWithoutDeformingThem) {
         Step(1);
     }
     EXPECT_TRUE(skin->IsVisible());
-    EXPECT_EQ(skin->deformCount(), 0);
+    EXPECT_EQ(skin->DeformCount(), 0);
     // The culling box holds the pose: the blend shape lifts the box by up to 0.9 here.
     Bounds box = skin->GetBounds();
     EXPECT_GE(box.Max().y, 0.5f + 0.9f - 1e-4f);
@@ -207,5 +207,5 @@ TEST_F(RenderSystemTest, NullRendererCullsSkinnedMeshesWithoutDeformingThem) {
     // Asking for the mesh deforms it on demand.
     Mesh baked;
     skin->BakeMesh(baked);
-    EXPECT_EQ(skin->deformCount(), 1);
+    EXPECT_EQ(skin->DeformCount(), 1);
 }

@@ -1,6 +1,8 @@
 // Energy and body shape, outfits, recolouring and the outfit pop.
 
 #include "engine/core/time.h"
+#include "engine/platform/haptics.h"
+#include "game/flow/game_ctr.h"
 #include "tests/game/runner/runner_fixture.h"
 
 using namespace runner_test;
@@ -73,6 +75,25 @@ TEST_F(EnergyTest, ClampsAtBothEndsAndAZeroChangeOnlyReports) {
     EXPECT_TRUE(reports.back().full);
     BodyWeights(30);
     EXPECT_NEAR(BodyWeight(), 80.0f, 200.0f * 2.0f / 60.0f) << "settles within one step of 0.8 x 100";
+}
+
+TEST_F(EnergyTest, GainsTickMediumAndLossesLightThroughTheGameController) {
+    using engine::HapticPattern;
+    using engine::Haptics;
+    Haptics::ClearRecord();
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    EXPECT_TRUE(Haptics::Played().empty()) << "no game controller in the scene, no tick";
+
+    GameCtr* game = Create("GameCtr")->AddComponent<GameCtr>();
+    ASSERT_EQ(&GameCtr::Instance(), game);
+    game->SetEnabled(false); // its Vibrate only, not the game's start-up
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    player->AddEnergy(BlendShape::Body, -5.0f);
+    player->AddEnergy(BlendShape::Body, 0.0f);
+    EXPECT_EQ(Haptics::Played(), (std::vector<HapticPattern>{HapticPattern::MediumImpact, HapticPattern::LightImpact}));
+    game->SetIsVibrate(false);
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    EXPECT_EQ(Haptics::Played().size(), 2u) << "vibration switched off";
 }
 
 TEST_F(EnergyTest, TheWobbleBelongsToTheRunnerAndStopsWhenSheIsDeactivated) {
