@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ std::string UsageText() {
            "  --screenshot-at F=FILE  write frame F as a PNG (repeatable; renders offscreen)\n"
            "  --size WxH            window or screenshot size in pixels (default 540x960, portrait)\n"
            "  --input-script FILE   play pointer input from a script (docs/input-script.md)\n"
-           "  --record-input FILE   record the session's pointer input as a script\n"
+           "  --record-input FILE   record the run's pointer input as a script\n"
            "  --events FILE         write the game's events, one JSON line each (docs/events.md)\n"
            "  --level ID            after start-up, play the level row ID instead of the progress level\n"
            "  --pause-at N          in a window: stop advancing after frame N and keep showing it\n"
@@ -52,6 +53,20 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             out = args[++i];
             return true;
         };
+        // A whole number of at least `least` (no bound when `least` is INT_MIN), or the error `wants`.
+        auto number = [&](std::optional<int>& out, int least, const std::string& wants) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            int n = 0;
+            if (!ParseInt(text, n) || n < least) {
+                error = a + " wants " + wants + ", not '" + text + "'";
+                return false;
+            }
+            out = n;
+            return true;
+        };
         std::string v;
         if (a == "--headless") {
             o.headless = true;
@@ -66,15 +81,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
         } else if (a == "--frames") {
-            int n = 0;
-            if (!value(v)) {
+            if (!number(o.frames, 1, "a whole number of at least 1")) {
                 return std::nullopt;
             }
-            if (!ParseInt(v, n) || n < 1) {
-                error = "--frames wants a whole number of at least 1, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
         } else if (a == "--size") {
             if (!value(v)) {
                 return std::nullopt;
@@ -112,25 +121,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
         } else if (a == "--level") {
-            int n = 0;
-            if (!value(v)) {
+            if (!number(o.level, std::numeric_limits<int>::min(), "the id of a level row (a whole number)")) {
                 return std::nullopt;
             }
-            if (!ParseInt(v, n)) {
-                error = "--level wants the id of a level row (a whole number), not '" + v + "'";
-                return std::nullopt;
-            }
-            o.level = n;
         } else if (a == "--pause-at") {
-            int n = 0;
-            if (!value(v)) {
+            if (!number(o.pauseAt, 1, "a frame of at least 1")) {
                 return std::nullopt;
             }
-            if (!ParseInt(v, n) || n < 1) {
-                error = "--pause-at wants a frame of at least 1, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.pauseAt = n;
         } else if (a == "--view") {
             if (!value(o.view)) {
                 return std::nullopt;

@@ -219,7 +219,7 @@ int RunApp(const AppOptions& o) {
         }
 
         // Every frame advances the game by one step of the target frame rate, in a window as
-        // headless, so a recorded session replays exactly; a window (and a headless run with no
+        // headless, so a recorded run replays exactly; a window (and a headless run with no
         // end) is paced to that rate in real time.
         const bool paced = window || (o.headless && !o.frames);
         using Clock = std::chrono::steady_clock;
@@ -249,8 +249,8 @@ int RunApp(const AppOptions& o) {
             const int fps = engine::Time::TargetFrameRate() > 0 ? engine::Time::TargetFrameRate() : 60;
             const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             if (paused) {
-                // Keep showing the held frame (the framebuffer keeps it; this presents it again).
-                renderer->BeginFrame();
+                // Keep showing the held frame: the engine's framebuffer keeps it, and ending a frame
+                // with nothing begun presents it again (beginning one would start a new scene).
                 renderer->EndFrame();
                 std::this_thread::sleep_for(period);
                 continue;

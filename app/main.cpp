@@ -7,6 +7,7 @@
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "engine/assets/asset_paths.h"
+#include "engine/core/type_registry.h"
 #include "engine/platform/application.h"
 #include "engine/platform/settings.h"
 
@@ -17,6 +18,7 @@ extern "C" void OnSignal(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
     std::vector<std::string> args;
     try {

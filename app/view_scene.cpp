@@ -75,7 +75,7 @@ bool BuildViewScene(World& world, const std::string& packageName, const std::str
     Bounds box(shown->transform()->Position(), Vec3(1.0f));
     std::vector<RendererComponent*> renderers = shown->GetComponentsInChildren<RendererComponent>();
     for (size_t i = 0; i < renderers.size(); ++i) {
-        Bounds b = renderers[i]->bounds();
+        Bounds b = renderers[i]->GetBounds();
         if (i == 0) {
             box = b;
         } else {
@@ -99,11 +99,11 @@ bool BuildViewScene(World& world, const std::string& packageName, const std::str
     auto* orbit = camObject->AddComponent<OrbitCamera>();
     orbit->centre = box.center;
     // Far enough that the bounding sphere fits the narrower (horizontal, on a portrait screen) view.
-    float halfFov = std::min(camera->fieldOfView(), camera->fieldOfView() * camera->aspect()) * 0.5f;
+    float halfFov = std::min(camera->FieldOfView(), camera->FieldOfView() * camera->Aspect()) * 0.5f;
     orbit->distance = radius / std::sin(halfFov * math::kDeg2Rad) * 1.05f;
     orbit->LateUpdate();
     Log::Info("Viewing {0}: {1} renderers, {2} across, the camera circling at {3} m", location, renderers.size(),
-              glm::length(box.size()), orbit->distance);
+              glm::length(box.Size()), orbit->distance);
     return true;
 }
 

@@ -9,6 +9,7 @@ packages=(
     libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libssl-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format-14
     xvfb xdotool libx11-dev
 )
 

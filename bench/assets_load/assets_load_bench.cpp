@@ -53,8 +53,6 @@ class BenchMarker : public Behaviour {
         Field(v, "behaviour", behaviour);
     }
 };
-ENGINE_REGISTER_COMPONENT(BenchProp);
-ENGINE_REGISTER_COMPONENT(BenchMarker);
 
 constexpr int kProps = 190;  // x 5 objects
 constexpr int kMarkers = 48; // + root + track = 1000 objects
@@ -64,6 +62,9 @@ struct Content {
     fs::path source;
     fs::path offline;
     Content() {
+        // The prefabs below name the benchmark's own components.
+        TypeRegistry::Register<BenchProp>();
+        TypeRegistry::Register<BenchMarker>();
         root = fs::temp_directory_path() / ("sr_bench_assets_" + std::to_string(::getpid()));
         source = root / "src" / "BenchPackage";
         offline = root / "out";
@@ -205,5 +206,3 @@ BENCHMARK_CAPTURE(InstantiateLevel, Editor, EPlayMode::EditorSimulateMode)->Unit
 BENCHMARK_CAPTURE(InstantiateLevel, Offline, EPlayMode::OfflinePlayMode)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -17,7 +17,9 @@ class Spinner : public engine::Behaviour {
     void Update() override { phase += 0.01f; }
 };
 
-engine::Task<> LongWait() { co_await engine::Delay(3600 * 1000); }
+engine::Task<> LongWait() {
+    co_await engine::Delay(3600 * 1000);
+}
 
 void BM_FrameOfBusyWorld(benchmark::State& state) {
     engine::World world;
@@ -42,5 +44,3 @@ void BM_FrameOfBusyWorld(benchmark::State& state) {
 BENCHMARK(BM_FrameOfBusyWorld)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

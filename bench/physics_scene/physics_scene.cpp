@@ -70,7 +70,7 @@ class ContactCounter : public Behaviour {
     ENGINE_COMPONENT(ContactCounter)
     void OnCollisionEnter(const Collision& c) override {
         ++g_counts.contactBegins;
-        if (c.collider()->CompareTag("Obstacle")) {
+        if (c.GetCollider()->CompareTag("Obstacle")) {
             ++g_counts.obstacleBegins;
         } else {
             ++g_counts.groundBegins;
@@ -87,13 +87,13 @@ class FileRuleContactCounter : public Behaviour {
 
     void Track(const Collision& c) {
         bool now = false;
-        for (const ContactPoint& p : c.contacts()) {
+        for (const ContactPoint& p : c.Contacts()) {
             now = now || p.separation <= 0.0f;
         }
-        bool& was = touching[c.collider()->InstanceId()];
+        bool& was = touching[c.GetCollider()->InstanceId()];
         if (now && !was) {
             ++g_counts.contactBegins;
-            ++(c.collider()->CompareTag("Obstacle") ? g_counts.obstacleBegins : g_counts.groundBegins);
+            ++(c.GetCollider()->CompareTag("Obstacle") ? g_counts.obstacleBegins : g_counts.groundBegins);
         } else if (!now && was) {
             ++g_counts.contactEnds;
         }
@@ -102,7 +102,7 @@ class FileRuleContactCounter : public Behaviour {
     void OnCollisionEnter(const Collision& c) override { Track(c); }
     void OnCollisionStay(const Collision& c) override { Track(c); }
     void OnCollisionExit(const Collision& c) override {
-        auto it = touching.find(c.collider()->InstanceId());
+        auto it = touching.find(c.GetCollider()->InstanceId());
         if (it != touching.end()) {
             g_counts.contactEnds += it->second ? 1 : 0;
             touching.erase(it);
@@ -134,11 +134,6 @@ class RunnerMotion : public Behaviour {
         rb->SetVelocity({0.0f, rb->Velocity().y, 0.0f});
     }
 };
-
-ENGINE_REGISTER_COMPONENT(TriggerCounter);
-ENGINE_REGISTER_COMPONENT(ContactCounter);
-ENGINE_REGISTER_COMPONENT(FileRuleContactCounter);
-ENGINE_REGISTER_COMPONENT(RunnerMotion);
 
 struct BoxParams {
     int kind; // 1 ground, 2 trigger, 3 obstacle (the floor's numbering)
@@ -279,6 +274,7 @@ void Usage() {
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto tStart = Clock::now();
+    engine::RegisterModuleTypes();
 
     std::string scenePath = SR_DEFAULT_SCENE;
     std::string variant = "default";
@@ -362,7 +358,7 @@ int main(int argc, char** argv) {
 
     if (dump) {
         for (auto& [b, box] : built) {
-            Bounds bounds = box->bounds();
+            Bounds bounds = box->GetBounds();
             std::printf("%d %d %.6f %.6f %.6f %.6f %.6f %.6f\n", b->kind, b->id, bounds.center.x, bounds.center.y,
                         bounds.center.z, bounds.extents.x, bounds.extents.y, bounds.extents.z);
         }

@@ -95,8 +95,9 @@ Scene Build(World& world, bool withRunner) {
     for (int i = 0; i < 20; ++i, count += 3) { // 60 objects
         float z = static_cast<float>(i) * 3.0f;
         add(segment, track, {0, -0.25f, z});
-        add(rail, pink, {-2.1f, 0.1f, z});
-        add(rail, pink, {2.1f, 0.1f, z});
+        // Rails reach below the track's rounded edge, so no sky shows between the two.
+        add(rail, pink, {-2.1f, 0.0f, z});
+        add(rail, pink, {2.1f, 0.0f, z});
     }
     for (int i = 0; count < 300; ++i, ++count) {
         float z = 2.0f + static_cast<float>(i) * 0.25f;
@@ -110,7 +111,7 @@ Scene Build(World& world, bool withRunner) {
             add(block, pink, {x, 0.4f, z});
             break;
         default:
-            add(post, pink, {(i % 2 ? -2.3f : 2.3f), 1.0f, z});
+            add(post, pink, {((i / 4) % 2 ? -2.3f : 2.3f), 1.0f, z}); // every fourth prop: sides in turn
         }
     }
     if (withRunner) {
@@ -150,8 +151,9 @@ void ReportMemory(benchmark::State& state) {
 // `finishEachFrame`: wait for the rasteriser at the end of every frame (the latency of one frame
 // alone). Without it frames follow each other as in the game loop, the rasteriser threads drawing
 // one frame while the main thread prepares the next (the frame rate the game gets).
-void RenderFrame(benchmark::State& state, bool withRunner, bool finishEachFrame) {
+void RenderFrame(benchmark::State& state, bool withRunner, bool finishEachFrame, bool smoothEdges = true) {
     Gl& gl = Context();
+    gl.renderer->SetEdgeSmoothing(smoothEdges);
     World world;
     RenderSystem::Install(world, gl.renderer);
     Scene s = Build(world, withRunner);
@@ -181,6 +183,31 @@ void BM_RenderFrame720x1280Finished(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame720x1280Finished)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frame with the edge-smoothing pass off: the same GPU work as the bare-OpenGL floor program.
+void BM_RenderFrame720x1280Sharp(benchmark::State& state) {
+    RenderFrame(state, true, false, false);
+}
+BENCHMARK(BM_RenderFrame720x1280Sharp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrame720x1280SharpFinished(benchmark::State& state) {
+    RenderFrame(state, true, true, false);
+}
+BENCHMARK(BM_RenderFrame720x1280SharpFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same world with the null renderer (a headless run): culling only, nothing deformed or drawn.
+void BM_HeadlessFrame(benchmark::State& state) {
+    World world;
+    RenderSystem::Install(world);
+    Scene s = Build(world, true);
+    int frame = 0;
+    for (auto _ : state) {
+        Animate(s, ++frame);
+        world.Frame(1.0f / 60.0f);
+    }
+    state.counters["deforms"] = s.runner->DeformCount();
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderFrameWithoutRunner(benchmark::State& state) {
     RenderFrame(state, false, false);
 }
@@ -200,21 +227,23 @@ void BM_SkinRunner(benchmark::State& state) {
     for (auto _ : state) {
         Animate(s, ++frame);
         s.runner->BakeMesh(out);
-        benchmark::DoNotOptimize(out.vertices().data());
+        benchmark::DoNotOptimize(out.Vertices().data());
     }
-    state.counters["vertices"] = out.vertexCount();
+    state.counters["vertices"] = out.VertexCount();
 }
 BENCHMARK(BM_SkinRunner)->Unit(benchmark::kMicrosecond);
 
 // Building the runner body mesh (done once per run).
 void BM_BuildRunnerBody(benchmark::State& state) {
+    // The body's surface is kept per cell size once built; a cell size no scene above uses makes
+    // the one iteration build it from scratch.
+    RunnerBodyOptions fresh;
+    fresh.cellSize = 0.0185f;
     for (auto _ : state) {
-        auto mesh = RunnerBody::BuildMesh();
+        auto mesh = RunnerBody::BuildMesh(fresh);
         benchmark::DoNotOptimize(mesh.get());
     }
 }
-BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildRunnerBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-BENCHMARK_MAIN();

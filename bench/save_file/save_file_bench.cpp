@@ -78,5 +78,3 @@ BENCHMARK_CAPTURE(DecryptDecode, typical, std::string("b_typical"))->Unit(benchm
 BENCHMARK_CAPTURE(EncodeEncrypt, large, std::string("e_large"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DecryptDecode, large, std::string("e_large"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SaveToDisk, typical, std::string("b_typical"))->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -132,5 +132,3 @@ void SequencesOfThree(benchmark::State& state) {
 BENCHMARK(SequencesOfThree)->Arg(300);
 
 } // namespace
-
-BENCHMARK_MAIN();

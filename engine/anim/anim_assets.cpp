@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_assets.h"
 #include "engine/anim/anim_writers.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
@@ -320,20 +321,19 @@ TransitionFile FileOf(const AnimatorTransition& t) {
     return f;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterAnimLoaders() {
     AssetLoaders::Register<AnimationClip>({".anim"}, LoadClip);
     AssetLoaders::Register<AnimatorController>({".controller"}, LoadController);
-    return true;
-}();
-
-} // namespace
+}
 
 std::string WriteClipJson(const AnimationClip& clip) {
     ClipFile f;
-    f.length = clip.length();
-    f.loop = clip.isLooping();
-    f.frameRate = clip.frameRate();
-    for (const NodeCurves& c : clip.curves()) {
+    f.length = clip.Length();
+    f.loop = clip.IsLooping();
+    f.frameRate = clip.FrameRate();
+    for (const NodeCurves& c : clip.Curves()) {
         CurveFile cf;
         cf.path = c.path;
         cf.position = FileKeys<Vec3Key>(c.position);
@@ -345,7 +345,7 @@ std::string WriteClipJson(const AnimationClip& clip) {
         cf.scale = FileKeys<Vec3Key>(c.scale);
         f.curves.push_back(std::move(cf));
     }
-    for (const AnimationEvent& e : clip.events()) {
+    for (const AnimationEvent& e : clip.Events()) {
         EventFile ef;
         ef.time = e.time;
         ef.functionName = e.functionName;
@@ -366,7 +366,7 @@ std::string WriteClipJson(const AnimationClip& clip) {
 
 std::string WriteControllerJson(const AnimatorController& controller) {
     ControllerFile f;
-    for (const AnimatorParameter& p : controller.parameters()) {
+    for (const AnimatorParameter& p : controller.Parameters()) {
         ParameterFile pf;
         pf.name = p.name;
         pf.type = p.type;
@@ -375,7 +375,7 @@ std::string WriteControllerJson(const AnimatorController& controller) {
         pf.defaultBool = p.defaultBool;
         f.parameters.push_back(pf);
     }
-    for (const AnimatorState& s : controller.states()) {
+    for (const AnimatorState& s : controller.States()) {
         StateFile sf;
         sf.name = s.name;
         sf.speed = s.speed;
@@ -396,10 +396,10 @@ std::string WriteControllerJson(const AnimatorController& controller) {
         }
         f.states.push_back(std::move(sf));
     }
-    for (const AnimatorTransition& t : controller.anyStateTransitions()) {
+    for (const AnimatorTransition& t : controller.AnyStateTransitions()) {
         f.anyStateTransitions.push_back(FileOf(t));
     }
-    f.defaultState = controller.defaultState();
+    f.defaultState = controller.DefaultState();
     return WriteFieldsJson(f);
 }
 

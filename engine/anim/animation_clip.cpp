@@ -50,7 +50,7 @@ template <class T> float LastTime(const std::vector<Keyframe<T>>& keys) {
 
 } // namespace
 
-float AnimationClip::length() const {
+float AnimationClip::Length() const {
     if (length_) {
         return *length_;
     }
@@ -120,7 +120,7 @@ void AnimationClip::AddEvent(AnimationEvent e) {
 }
 
 float AnimationClip::WrapTime(float seconds) const {
-    float len = length();
+    float len = Length();
     if (len <= 0.0f) {
         return 0.0f;
     }

@@ -49,12 +49,12 @@ public:
     AnimationClip() = default;
 
     /// Length in seconds: set explicitly, or else the time of the last key or event.
-    float length() const;
+    float Length() const;
     void SetLength(float seconds) { length_ = seconds; }
-    bool isLooping() const { return looping_; }
+    bool IsLooping() const { return looping_; }
     void SetLooping(bool loop) { looping_ = loop; }
     /// Informational sampling rate of the source (keys are in seconds regardless).
-    float frameRate() const { return frameRate_; }
+    float FrameRate() const { return frameRate_; }
     void SetFrameRate(float fps) { frameRate_ = fps; }
 
     /// Adds or replaces one curve of a node. Keys are sorted by time here.
@@ -63,14 +63,14 @@ public:
     void SetEulerCurve(std::string_view path, std::vector<Keyframe<Vec3>> keysInDegrees);
     void SetScaleCurve(std::string_view path, std::vector<Keyframe<Vec3>> keys);
     /// Every node's curves, in the order first set.
-    const std::vector<NodeCurves>& curves() const { return curves_; }
+    const std::vector<NodeCurves>& Curves() const { return curves_; }
     /// The curves of `path`, or null.
     const NodeCurves* FindCurves(std::string_view path) const;
 
     /// Adds an event (kept sorted by time).
     void AddEvent(AnimationEvent e);
     /// Events sorted by time.
-    const std::vector<AnimationEvent>& events() const { return events_; }
+    const std::vector<AnimationEvent>& Events() const { return events_; }
 
     /// The clip time for a playback time (wrapped when looping, clamped otherwise).
     float WrapTime(float seconds) const;

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Animator);
-
 namespace {
 // A clip or state without length still advances, as if one second long.
 float SafeLength(float len) {
@@ -39,7 +37,7 @@ void Animator::ResetParameters() {
     if (!controller_) {
         return;
     }
-    for (const AnimatorParameter& p : controller_->parameters()) {
+    for (const AnimatorParameter& p : controller_->Parameters()) {
         ParamValue v;
         v.f = p.defaultFloat;
         v.i = p.defaultInt;
@@ -51,7 +49,7 @@ void Animator::ResetParameters() {
 int Animator::Param(std::string_view name, AnimatorParameterType type, const char* op) const {
     int i = controller_ ? controller_->FindParameter(name) : -1;
     bool ok = i >= 0 && static_cast<size_t>(i) < params_.size() &&
-              controller_->parameters()[static_cast<size_t>(i)].type == type;
+              controller_->Parameters()[static_cast<size_t>(i)].type == type;
     if (!ok) {
         std::string key = std::string(op) + ":" + std::string(name);
         if (reported_.insert(key).second) {
@@ -122,10 +120,10 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 const AnimatorState* Animator::State(int index) const {
-    if (!controller_ || index < 0 || static_cast<size_t>(index) >= controller_->states().size()) {
+    if (!controller_ || index < 0 || static_cast<size_t>(index) >= controller_->States().size()) {
         return nullptr;
     }
-    return &controller_->states()[static_cast<size_t>(index)];
+    return &controller_->States()[static_cast<size_t>(index)];
 }
 
 bool Animator::HasState(int, std::string_view stateName) const {
@@ -167,11 +165,11 @@ float Animator::StateLength(const AnimatorState& s) const {
         float len = 0.0f;
         for (size_t i = 0; i < w.size(); ++i) {
             const auto& clip = s.blendChildren[i].clip;
-            len += w[i] * SafeLength(clip ? clip->length() : 0.0f);
+            len += w[i] * SafeLength(clip ? clip->Length() : 0.0f);
         }
         return SafeLength(len);
     }
-    return SafeLength(s.motion ? s.motion->length() : 0.0f);
+    return SafeLength(s.motion ? s.motion->Length() : 0.0f);
 }
 
 float Animator::StateSpeed(const AnimatorState& s) const {
@@ -216,9 +214,9 @@ AnimatorStateInfo Animator::StateInfo(const Playback& p) const {
     info.speed = StateSpeed(*s);
     if (s->IsBlendTree()) {
         info.loop =
-            !s->blendChildren.empty() && s->blendChildren.front().clip && s->blendChildren.front().clip->isLooping();
+            !s->blendChildren.empty() && s->blendChildren.front().clip && s->blendChildren.front().clip->IsLooping();
     } else {
-        info.loop = s->motion && s->motion->isLooping();
+        info.loop = s->motion && s->motion->IsLooping();
     }
     return info;
 }
@@ -258,7 +256,7 @@ void Animator::Bind() {
         if (!clip) {
             return;
         }
-        for (const NodeCurves& c : clip->curves()) {
+        for (const NodeCurves& c : clip->Curves()) {
             auto it = std::find_if(nodes_.begin(), nodes_.end(), [&](const BoundNode& n) { return n.path == c.path; });
             if (it == nodes_.end()) {
                 BoundNode n;
@@ -278,7 +276,7 @@ void Animator::Bind() {
             it->scale = it->scale || c.HasScale();
         }
     };
-    for (const AnimatorState& s : controller_->states()) {
+    for (const AnimatorState& s : controller_->States()) {
         addClip(s.motion);
         for (const BlendChild& b : s.blendChildren) {
             addClip(b.clip);
@@ -292,7 +290,7 @@ const std::vector<int>& Animator::ClipBinding(const AnimationClip& clip) {
         return it->second;
     }
     std::vector<int> map;
-    for (const NodeCurves& c : clip.curves()) {
+    for (const NodeCurves& c : clip.Curves()) {
         int found = -1;
         for (size_t i = 0; i < nodes_.size(); ++i) {
             if (nodes_[i].path == c.path) {
@@ -306,16 +304,16 @@ const std::vector<int>& Animator::ClipBinding(const AnimationClip& clip) {
 }
 
 bool Animator::EnsureStarted() {
-    if (!controller_ || controller_->states().empty()) {
+    if (!controller_ || controller_->States().empty()) {
         return false;
     }
-    if (params_.size() != controller_->parameters().size()) {
+    if (params_.size() != controller_->Parameters().size()) {
         ResetParameters();
     }
     Bind();
     if (!started_) {
         started_ = true;
-        int def = controller_->FindState(controller_->defaultState());
+        int def = controller_->FindState(controller_->DefaultState());
         current_ = {def >= 0 ? def : 0, 0.0f, true};
         transitioning_ = false;
     }
@@ -363,7 +361,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         if (pi < 0 || static_cast<size_t>(pi) >= params_.size()) {
             return false;
         }
-        const AnimatorParameter& def = controller_->parameters()[static_cast<size_t>(pi)];
+        const AnimatorParameter& def = controller_->Parameters()[static_cast<size_t>(pi)];
         const ParamValue& v = params_[static_cast<size_t>(pi)];
         float number = def.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
@@ -417,7 +415,7 @@ void Animator::StartTransition(const AnimatorTransition& t) {
     // Triggers are used up by the transition that tests them.
     for (const AnimatorCondition& c : t.conditions) {
         int pi = controller_->FindParameter(c.parameter);
-        if (pi >= 0 && controller_->parameters()[static_cast<size_t>(pi)].type == AnimatorParameterType::Trigger) {
+        if (pi >= 0 && controller_->Parameters()[static_cast<size_t>(pi)].type == AnimatorParameterType::Trigger) {
             params_[static_cast<size_t>(pi)].b = false;
         }
     }
@@ -433,7 +431,7 @@ void Animator::StartTransition(const AnimatorTransition& t) {
 }
 
 bool Animator::CheckTransitions(float before) {
-    for (const AnimatorTransition& t : controller_->anyStateTransitions()) {
+    for (const AnimatorTransition& t : controller_->AnyStateTransitions()) {
         int dest = controller_->FindState(t.destination);
         if (dest == current_.state && !t.canTransitionToSelf) {
             continue;
@@ -478,17 +476,17 @@ void Animator::AdvancePlayback(Playback& p, float dt, std::vector<PendingEvent>&
     } else {
         clip = s->motion;
     }
-    if (!clip || clip->events().empty()) {
+    if (!clip || clip->Events().empty()) {
         return;
     }
-    float clipLen = SafeLength(clip->length());
+    float clipLen = SafeLength(clip->Length());
     float t0 = before * clipLen;
     float t1 = after * clipLen;
     if (t1 < t0) {
         std::swap(t0, t1);
     }
-    for (const AnimationEvent& e : clip->events()) {
-        if (clip->isLooping()) {
+    for (const AnimationEvent& e : clip->Events()) {
+        if (clip->IsLooping()) {
             float k0 = std::ceil((t0 - e.time) / clipLen);
             for (float k = std::max(k0, 0.0f);; k += 1.0f) {
                 float at = e.time + k * clipLen;
@@ -520,11 +518,11 @@ void Animator::ApplyPose() {
         for (const AnimatorClipInfo& ci : ClipInfo(p)) {
             const AnimationClip& clip = *ci.clip;
             float w = ci.weight * stateWeight;
-            float t = clip.WrapTime(p.normalizedTime * SafeLength(clip.length()));
+            float t = clip.WrapTime(p.normalizedTime * SafeLength(clip.Length()));
             const std::vector<int>& binding = ClipBinding(clip);
             // Start from the rest pose for nodes this clip does not key.
             std::vector<char> keyed(nodes_.size(), 0);
-            for (size_t c = 0; c < clip.curves().size(); ++c) {
+            for (size_t c = 0; c < clip.Curves().size(); ++c) {
                 int n = binding[c];
                 if (n < 0) {
                     continue;
@@ -534,7 +532,7 @@ void Animator::ApplyPose() {
                 Vec3 pos = node.restPosition;
                 Quat rot = node.restRotation;
                 Vec3 scl = node.restScale;
-                AnimationClip::Sample(clip.curves()[c], t, &pos, &rot, &scl);
+                AnimationClip::Sample(clip.Curves()[c], t, &pos, &rot, &scl);
                 Acc& a = acc[static_cast<size_t>(n)];
                 Vec4 q(rot.x, rot.y, rot.z, rot.w);
                 if (glm::dot(q, a.rotation) < 0.0f) {

@@ -7,7 +7,7 @@
 ///
 /// Timing: every enabled animator on an active object advances once per frame in the frame's
 /// timing step (after Update, after tasks and tweens, before LateUpdate) by the scaled frame time
-/// (or the unscaled one with `AnimatorUpdateMode::UnscaledTime`) times `speed()`. The first
+/// (or the unscaled one with `AnimatorUpdateMode::UnscaledTime`) times `Speed()`. The first
 /// advance enters the default state. Events are called after the frame's pose is written.
 /// One layer (layer 0); layer arguments exist for familiarity and are ignored.
 ///
@@ -40,9 +40,9 @@ struct AnimatorStateInfo {
     /// The state's speed times its speed parameter.
     float speed = 1.0f;
     bool loop = false;
-    /// Whether the state has this name; `valid()` is false for "no state".
+    /// Whether the state has this name; `Valid()` is false for "no state".
     bool IsName(std::string_view n) const { return name == n; }
-    bool valid() const { return !name.empty(); }
+    bool Valid() const { return !name.empty(); }
 };
 
 /// A clip playing in a state and its weight.
@@ -62,14 +62,14 @@ class Animator : public Behaviour {
     ~Animator() override;
 
     /// The controller run (null: the animator does nothing).
-    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+    const std::shared_ptr<AnimatorController>& RuntimeAnimatorController() const { return controller_; }
     /// Sets the controller: parameters return to their defaults and the default state plays next.
     void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> c);
 
     /// Playback speed multiplier (1 normal, 0 frozen).
-    float speed() const { return speed_; }
+    float Speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }
-    AnimatorUpdateMode updateMode() const { return updateMode_; }
+    AnimatorUpdateMode UpdateMode() const { return updateMode_; }
     void SetUpdateMode(AnimatorUpdateMode m) { updateMode_ = m; }
 
     // Parameters. Unknown names (or the wrong kind) are reported once per name and ignored.
@@ -103,7 +103,7 @@ class Animator : public Behaviour {
     /// Whether a cross-fade is in progress.
     bool IsInTransition(int /*layer*/ = 0) const { return transitioning_; }
 
-    /// Advances by `deltaTime` seconds (before `speed()`): what the frame does for every animator.
+    /// Advances by `deltaTime` seconds (before `Speed()`): what the frame does for every animator.
     /// Call it directly to step a disabled animator by hand.
     void Advance(float deltaTime);
     /// Re-finds the animated nodes and takes their current poses as the rest pose.

@@ -100,7 +100,7 @@ public:
         AddParameter(std::move(p));
     }
     /// The parameters in the order added.
-    const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
+    const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
     /// Index of the named parameter, -1 when there is none.
     int FindParameter(std::string_view name) const;
 
@@ -110,8 +110,8 @@ public:
     /// Adds a 1D blend state driven by the float parameter `parameter`.
     AnimatorState& AddBlendState(std::string name, std::string parameter, std::vector<BlendChild> children);
     /// The states in the order added.
-    std::vector<AnimatorState>& states() { return states_; }
-    const std::vector<AnimatorState>& states() const { return states_; }
+    std::vector<AnimatorState>& States() { return states_; }
+    const std::vector<AnimatorState>& States() const { return states_; }
     /// Index of the named state, -1 when there is none.
     int FindState(std::string_view name) const;
     AnimatorState* GetState(std::string_view name);
@@ -121,10 +121,10 @@ public:
     /// Adds a transition from any state; checked before the current state's own transitions.
     AnimatorTransition& AddAnyStateTransition(AnimatorTransition t);
     /// Transitions from any state, in the order added.
-    const std::vector<AnimatorTransition>& anyStateTransitions() const { return anyState_; }
+    const std::vector<AnimatorTransition>& AnyStateTransitions() const { return anyState_; }
 
     /// The state entered first.
-    const std::string& defaultState() const { return defaultState_; }
+    const std::string& DefaultState() const { return defaultState_; }
     void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
 
     /// Empty when consistent; otherwise a message naming the first problem (a transition to an

@@ -16,7 +16,7 @@ void AnimatorSystem::OnTiming(World& world) {
         if (!a || !a->IsActiveAndEnabled()) {
             continue;
         }
-        a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
+        a->Advance(a->UpdateMode() == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
     }
     animators_.erase(std::remove_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& r) { return !r; }),
                      animators_.end());

@@ -16,7 +16,7 @@ class Animator;
 class AnimatorSystem final : public WorldSystem {
 public:
     /// After the task scheduler and tweens (their orders are below 100).
-    int Order() const override { return 100; }
+    SystemSlot Slot() const override { return SystemSlot::Animation; }
     void OnTiming(World& world) override;
 
     /// Registers / unregisters an animator (done by its OnEnable / OnDisable).

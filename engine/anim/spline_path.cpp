@@ -7,8 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SplinePath);
-
 namespace {
 constexpr int kSamplesPerSegment = 24;
 }

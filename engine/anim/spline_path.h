@@ -16,14 +16,14 @@ class SplinePath : public Behaviour {
     ENGINE_COMPONENT(SplinePath)
 
     /// Control points in the object's local space; the curve passes through every one.
-    const std::vector<Vec3>& points() const { return points_; }
+    const std::vector<Vec3>& Points() const { return points_; }
     void SetPoints(std::vector<Vec3> localPoints);
     /// Takes the points from the local positions of the object's children, in child order.
     void SetPointsFromChildren();
     /// Number of control points.
     int PointCount() const { return static_cast<int>(points_.size()); }
     /// A closed path runs from the last point back to the first.
-    bool closed() const { return closed_; }
+    bool Closed() const { return closed_; }
     void SetClosed(bool c);
 
     /// Length of the curve in world units (0 with fewer than two points).

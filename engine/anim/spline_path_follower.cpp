@@ -9,8 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SplinePathFollower);
-
 void SplinePathFollower::SetSpline(SplinePath* path) {
     spline_ = path;
     direction_ = 1.0f;
@@ -68,7 +66,7 @@ void SplinePathFollower::Update() {
         return;
     }
     distance_ += speed_ * direction_ * Time::DeltaTime();
-    if (!path->closed()) {
+    if (!path->Closed()) {
         bool pastEnd = distance_ > len;
         bool pastStart = distance_ < 0.0f;
         if (pastEnd || pastStart) {

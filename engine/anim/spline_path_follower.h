@@ -21,7 +21,7 @@ class SplinePathFollower : public Behaviour {
     ENGINE_COMPONENT(SplinePathFollower)
 
     /// The path followed, or null.
-    SplinePath* spline() const { return spline_.Get(); }
+    SplinePath* Spline() const { return spline_.Get(); }
     /// Hands over a path and starts following it from the point nearest to the object (or from
     /// its start, when `startAtClosestPoint` is off), placing the object on it at once. Null
     /// stops following and leaves the object where it is.
@@ -37,13 +37,13 @@ class SplinePathFollower : public Behaviour {
 
     /// Template settings: speed (world units per second), facing the way of travel, end behaviour,
     /// and whether SetSpline starts at the point nearest to the object.
-    float speed() const { return speed_; }
+    float Speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }
-    bool followRotation() const { return followRotation_; }
+    bool FollowRotation() const { return followRotation_; }
     void SetFollowRotation(bool v) { followRotation_ = v; }
-    SplineEndBehaviour endBehaviour() const { return endBehaviour_; }
+    SplineEndBehaviour EndBehaviour() const { return endBehaviour_; }
     void SetEndBehaviour(SplineEndBehaviour b) { endBehaviour_ = b; }
-    bool startAtClosestPoint() const { return startAtClosestPoint_; }
+    bool StartAtClosestPoint() const { return startAtClosestPoint_; }
     void SetStartAtClosestPoint(bool v) { startAtClosestPoint_ = v; }
 
     /// Distance travelled along the spline.

@@ -1,8 +1,8 @@
 #pragma once
 /// The loader registry: how a file becomes an asset. Loaders are keyed by the asset class they
 /// make (`std::type_index`) and list the file extensions they read. Modules register loaders for
-/// their own asset types at start-up (render: meshes and materials; anim: controllers and clips;
-/// audio: clips), so the asset module never needs to know those classes:
+/// their own asset types from their register functions at start-up (render: meshes and materials;
+/// anim: controllers and clips; audio: clips), so the asset module never needs to know those classes:
 ///
 ///     AssetLoaders::Register<Mesh>({".mesh"}, [](const AssetSource& src) { return ParseMesh(src); });
 ///
@@ -97,5 +97,9 @@ public:
 std::string ExtensionOf(std::string_view fileName);
 /// The file name without directory and extension ("Levels/Level1.prefab" -> "Level1").
 std::string StemOf(std::string_view path);
+
+/// Registers the loaders of the asset module's own classes: prefabs, scenes, data assets, images,
+/// sprites, atlases and text assets.
+void RegisterBuiltinLoaders();
 
 } // namespace engine

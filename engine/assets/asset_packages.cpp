@@ -39,7 +39,7 @@ std::uint64_t& Sequence() {
 // awaiting a load resumes in the frame the load finished.
 class AssetSystem final : public WorldSystem {
 public:
-    int Order() const override { return 50; }
+    SystemSlot Slot() const override { return SystemSlot::AssetLoads; }
     void OnTiming(World&) override { AssetPackages::Update(); }
 };
 

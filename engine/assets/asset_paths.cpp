@@ -17,9 +17,13 @@ std::string& PackagesOverride() {
 } // namespace
 
 // The content folder is the application's (its command line, environment and fallbacks).
-std::string AssetPaths::AssetsRoot() { return Application::AssetsPath(); }
+std::string AssetPaths::AssetsRoot() {
+    return Application::AssetsPath();
+}
 
-void AssetPaths::SetAssetsRoot(std::string path) { Application::SetAssetsPath(std::move(path)); }
+void AssetPaths::SetAssetsRoot(std::string path) {
+    Application::SetAssetsPath(std::move(path));
+}
 
 std::string AssetPaths::ResourcesRoot() {
     return (fs::path(AssetsRoot()) / "Resources").string();

@@ -43,7 +43,9 @@ std::shared_ptr<Asset> LoadAtlas(const AssetSource& src) {
 
 const std::vector<std::string> kImages = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterBuiltinLoaders() {
     AssetLoaders::Register<Prefab>({".prefab"}, [](const AssetSource& s) { return ReadPrefab(s); });
     AssetLoaders::Register<SceneAsset>({".scene"}, [](const AssetSource& s) { return ReadSceneAsset(s); });
     AssetLoaders::Register<DataAsset>({".asset"}, [](const AssetSource& s) { return ReadDataAsset(s); });
@@ -53,9 +55,6 @@ const std::vector<std::string> kImages = {".png", ".jpg", ".jpeg", ".tga", ".bmp
     AssetLoaders::Register<TextAsset>({".txt", ".json", ".csv", ".bytes", ".md", ".xml"}, [](const AssetSource& s) {
         return std::make_shared<TextAsset>(std::vector<std::uint8_t>(s.bytes.begin(), s.bytes.end()));
     });
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 /// `DataAsset`: an asset that holds only serialised fields (configuration tables, tuning sets).
 /// Its file is JSON: `{"$type": "LevelConfig", "datas": [...]}`, the class named by `$type` and
-/// registered with ENGINE_REGISTER_DATA_ASSET. The fields are declared once in `VisitFields`.
+/// registered by its module's register function (`engine::DataAssetRegistry::Register<T>();` in the
+/// module's register_types.cpp). The fields are declared once in `VisitFields`.
 
 #include <functional>
 #include <memory>
@@ -54,10 +55,3 @@ public:                                                                         
     const char* TypeName() const override {                                                                            \
         return kTypeName;                                                                                              \
     }
-
-/// Registers a data-asset class under its name; put it in the class's .cpp at namespace scope.
-#define ENGINE_REGISTER_DATA_ASSET(T)                                                                                  \
-    [[maybe_unused]] static const bool ENGINE_DATA_ASSET_CAT(kEngineDataAsset_, __COUNTER__) =                         \
-        ::engine::DataAssetRegistry::Register<T>()
-#define ENGINE_DATA_ASSET_CAT_INNER(a, b) a##b
-#define ENGINE_DATA_ASSET_CAT(a, b) ENGINE_DATA_ASSET_CAT_INNER(a, b)

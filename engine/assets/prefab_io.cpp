@@ -14,8 +14,8 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/detail/json_fields.h"
 #include "engine/core/layers.h"
-#include "engine/core/world.h"
 #include "engine/core/type_registry.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -123,7 +123,7 @@ private:
                 const std::string& typeName = type->get_ref<const std::string&>();
                 const ComponentType* ct = TypeRegistry::Find(typeName);
                 if (!ct) {
-                    Fail(cp + ".$type", "unknown component type \"" + typeName + "\"");
+                    Fail(cp + ".$type", TypeRegistry::UnknownTypeMessage(typeName));
                 }
                 if (IsTransformType(*ct)) {
                     Fail(cp + ".$type", "\"" + typeName + "\" is a transform: it goes in \"transform\"");
@@ -275,7 +275,7 @@ private:
         const std::string& name = type.get_ref<const std::string&>();
         const ComponentType* ct = TypeRegistry::Find(name);
         if (!ct) {
-            Fail(path, "unknown component type \"" + name + "\"");
+            Fail(path, TypeRegistry::UnknownTypeMessage(name));
         }
         if (!IsTransformType(*ct)) {
             Fail(path, "\"" + name + "\" is not a transform class");
@@ -345,12 +345,12 @@ private:
 Json WriteNode(const GameObject& go, const detail::JsonWriteContext& ctx) {
     Json node = Json::object();
     node["name"] = go.Name();
-    if (go.tag() != "Untagged") {
-        node["tag"] = go.tag();
+    if (go.Tag() != "Untagged") {
+        node["tag"] = go.Tag();
     }
-    if (go.layer() != 0) {
-        std::string layerName = Layers::LayerToName(go.layer());
-        node["layer"] = layerName.empty() ? Json(go.layer()) : Json(layerName);
+    if (go.Layer() != 0) {
+        std::string layerName = Layers::LayerToName(go.Layer());
+        node["layer"] = layerName.empty() ? Json(go.Layer()) : Json(layerName);
     }
     if (!go.ActiveSelf()) {
         node["active"] = false;

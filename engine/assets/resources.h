@@ -22,7 +22,7 @@ namespace engine {
 class ResourceRequest final : public AsyncOperationBase {
 public:
     /// What was loaded (see AssetType::Select), or null (not found, another class, not done).
-    Object* asset() const { return selected_; }
+    Object* GetAsset() const { return selected_; }
     template <class T> AssetResult<T> GetAsset() const { return CastAssetResult<T>(selected_, owner_); }
 
 private:

@@ -23,11 +23,11 @@ public:
 
     /// The texture, the rect in pixels, the pivot as a fraction of the rect, the border in pixels
     /// (left, bottom, right, top) and the pixels per world unit.
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
-    Rect rect() const { return rect_; }
-    Vec2 pivot() const { return pivot_; }
-    Vec4 border() const { return border_; }
-    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
+    Rect GetRect() const { return rect_; }
+    Vec2 Pivot() const { return pivot_; }
+    Vec4 Border() const { return border_; }
+    float PixelsPerUnit() const { return pixelsPerUnit_; }
 
     /// Fields of a `.sprite` file: texture, rect, pivot, border, pixelsPerUnit.
     void VisitFields(FieldVisitor& v) override;
@@ -60,7 +60,7 @@ public:
     void Build();
 
     /// The texture the sprites cut.
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
     /// The sprites in file order.
     const std::vector<std::shared_ptr<Sprite>>& Sprites() const { return sprites_; }
     /// The sprite named `name`, or null.

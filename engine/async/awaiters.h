@@ -25,8 +25,7 @@ protected:
         canceled_ = token_.IsCancellationRequested();
         return canceled_;
     }
-    template <class P>
-    TaskScheduler::Wait MakeWait(std::coroutine_handle<P> h) {
+    template <class P> TaskScheduler::Wait MakeWait(std::coroutine_handle<P> h) {
         return TaskScheduler::Wait{h, &h.promise(), token_, &canceled_};
     }
     CancellationToken token_;
@@ -39,8 +38,7 @@ class Delay : public detail::WaitBase {
 public:
     explicit Delay(int milliseconds, CancellationToken token = {});
     bool await_ready() noexcept { return CanceledAlready(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         TaskScheduler::Current().AddTimed(TaskScheduler::Clock::Scaled, due_, MakeWait(h));
     }
 
@@ -53,8 +51,7 @@ class DelayUnscaled : public detail::WaitBase {
 public:
     explicit DelayUnscaled(int milliseconds, CancellationToken token = {});
     bool await_ready() noexcept { return CanceledAlready(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         TaskScheduler::Current().AddTimed(TaskScheduler::Clock::Unscaled, due_, MakeWait(h));
     }
 
@@ -68,8 +65,7 @@ public:
     /// Zero or fewer frames do not wait at all.
     explicit DelayFrames(int frames, CancellationToken token = {});
     bool await_ready() noexcept { return CanceledAlready() || frames_ <= 0; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         TaskScheduler::Current().AddFrame(frame_, MakeWait(h));
     }
 
@@ -90,8 +86,7 @@ public:
     explicit WaitUntil(std::function<bool()> predicate, CancellationToken token = {})
         : WaitBase(std::move(token)), predicate_(std::move(predicate)) {}
     bool await_ready() { return CanceledAlready() || predicate_(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         TaskScheduler::Current().AddPredicate(predicate_, MakeWait(h));
     }
 
@@ -119,8 +114,7 @@ public:
         Awaiter(std::shared_ptr<void> keep, bool* done, std::vector<std::uint64_t>* waits)
             : WaitBase({}), keep_(std::move(keep)), done_(done), waits_(waits) {}
         bool await_ready() const noexcept { return *done_; }
-        template <class P>
-        void await_suspend(std::coroutine_handle<P> h) {
+        template <class P> void await_suspend(std::coroutine_handle<P> h) {
             waits_->push_back(TaskScheduler::Current().AddSignalWait(MakeWait(h)));
         }
 

@@ -74,7 +74,9 @@ void ResumeOrDrop(std::coroutine_handle<> h, PromiseBase* p) {
 
 } // namespace detail
 
-TaskScheduler& TaskScheduler::Current() { return World::Current().GetOrAddSystem<TaskScheduler>(); }
+TaskScheduler& TaskScheduler::Current() {
+    return World::Current().GetOrAddSystem<TaskScheduler>();
+}
 
 void TaskScheduler::AddTimed(Clock clock, double due, Wait w) {
     auto& heap = clock == Clock::Scaled ? scaled_ : unscaled_;
@@ -115,7 +117,9 @@ void TaskScheduler::DrainTimed(std::vector<Timed>& heap, double now, std::uint64
     }
 }
 
-void TaskScheduler::AddFrame(int frame, Wait w) { frames_.push_back(FrameWait{frame, seq_++, std::move(w)}); }
+void TaskScheduler::AddFrame(int frame, Wait w) {
+    frames_.push_back(FrameWait{frame, seq_++, std::move(w)});
+}
 
 void TaskScheduler::AddPredicate(std::function<bool()> predicate, Wait w) {
     predicates_.push_back(PredicateWait{std::move(predicate), seq_++, std::move(w)});
@@ -146,7 +150,9 @@ void TaskScheduler::Run(Wait& w, bool canceled) {
     detail::ResumeOrDrop(w.handle, w.promise);
 }
 
-bool TaskScheduler::CheckCancel(Wait& w) { return w.token.IsCancellationRequested(); }
+bool TaskScheduler::CheckCancel(Wait& w) {
+    return w.token.IsCancellationRequested();
+}
 
 void TaskScheduler::OnTiming(World& world) {
     if (shutdown_) {

@@ -42,7 +42,7 @@ public:
     /// Number of suspended waits (for tests and diagnostics).
     size_t PendingCount() const;
 
-    int Order() const override { return 100; } // after tweens: awaiting a tween resumes the same frame
+    SystemSlot Slot() const override { return SystemSlot::Tasks; }
     void OnTiming(World& world) override;
     void OnShutdown(World& world) override;
 
@@ -53,9 +53,7 @@ private:
         Wait w;
     };
     struct Later {
-        bool operator()(const Timed& a, const Timed& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
+        bool operator()(const Timed& a, const Timed& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
     };
     struct FrameWait {
         int frame;

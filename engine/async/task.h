@@ -34,19 +34,14 @@ public:
 
 namespace detail {
 
-template <class T>
-struct TaskState : TaskStateBase {
-    std::optional<T> value;
-};
-template <>
-struct TaskState<void> : TaskStateBase {};
+template <class T> struct TaskState : TaskStateBase { std::optional<T> value; };
+template <> struct TaskState<void> : TaskStateBase {};
 
 // Ends a frame: wakes the awaiting task (symmetric transfer) and frees the frame.
 struct FinalAwaiter {
     FinalAwaiter() {}
     bool await_ready() noexcept { return false; }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+    template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
         std::shared_ptr<TaskStateBase> state = h.promise().state;
         state->done = true;
         state->promise = nullptr;
@@ -70,19 +65,16 @@ struct FinalAwaiter {
     void await_resume() noexcept {}
 };
 
-template <class Promise>
-void InitOwner(Promise& p) {
+template <class Promise> void InitOwner(Promise& p) {
     p.state = std::make_shared<TaskState<typename Promise::value_type>>();
     p.state->promise = &p;
 }
 
-template <class T, class Promise>
-struct PromiseCommon : PromiseBase {
+template <class T, class Promise> struct PromiseCommon : PromiseBase {
     using value_type = T;
     PromiseCommon() { InitOwner(static_cast<Promise&>(*this)); }
     // Member coroutines of components: the component owns the task.
-    template <class Self, class... Args>
-    explicit PromiseCommon(Self& self, Args&&...) {
+    template <class Self, class... Args> explicit PromiseCommon(Self& self, Args&&...) {
         InitOwner(static_cast<Promise&>(*this));
         if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>) {
             SetOwner(const_cast<std::remove_cvref_t<Self>*>(&self));
@@ -93,24 +85,20 @@ struct PromiseCommon : PromiseBase {
     void unhandled_exception() noexcept { state->error = std::current_exception(); }
 };
 
-template <class T, class Promise>
-struct ReturnPart : PromiseCommon<T, Promise> {
+template <class T, class Promise> struct ReturnPart : PromiseCommon<T, Promise> {
     using PromiseCommon<T, Promise>::PromiseCommon;
-    template <class U>
-    void return_value(U&& v) {
+    template <class U> void return_value(U&& v) {
         static_cast<TaskState<T>&>(*this->state).value.emplace(std::forward<U>(v));
     }
 };
-template <class Promise>
-struct ReturnPart<void, Promise> : PromiseCommon<void, Promise> {
+template <class Promise> struct ReturnPart<void, Promise> : PromiseCommon<void, Promise> {
     using PromiseCommon<void, Promise>::PromiseCommon;
     void return_void() {}
 };
 
 } // namespace detail
 
-template <class T = void>
-class [[nodiscard]] Task {
+template <class T = void> class [[nodiscard]] Task {
 public:
     struct promise_type : detail::ReturnPart<T, promise_type> {
         using detail::ReturnPart<T, promise_type>::ReturnPart;
@@ -165,8 +153,7 @@ public:
     struct Awaiter {
         explicit Awaiter(std::shared_ptr<detail::TaskState<T>> s) : state(std::move(s)) {}
         bool await_ready() const noexcept { return state->done; }
-        template <class P>
-        void await_suspend(std::coroutine_handle<P> h) {
+        template <class P> void await_suspend(std::coroutine_handle<P> h) {
             state->continuation = h;
             state->continuationPromise = &h.promise();
         }

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(AudioListener);
-
 namespace {
 std::atomic<float> g_volume{1.0f};
 } // namespace

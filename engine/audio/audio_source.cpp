@@ -10,8 +10,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(AudioSource);
-
 namespace {
 constexpr float kMaxPitch = 3.0f;
 }

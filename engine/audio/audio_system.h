@@ -56,7 +56,7 @@ public:
     int ListenerCount() const { return listeners_; }
 
     /// Before the task scheduler (100): a task waiting for a sound to end sees it the same frame.
-    int Order() const override { return 50; }
+    SystemSlot Slot() const override { return SystemSlot::Audio; }
     /// Null device: moves playback on to the world's unscaled time. Both: applies the listener's volume.
     void OnTiming(World& world) override;
     /// Closes the sound device.

@@ -1,6 +1,8 @@
 // Registers the WAV reader with the asset module: `.wav` files in the asset package and the
 // built-in resources load as AudioClips.
 
+#include "engine/audio/wav_loader.h"
+
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/audio/audio_clip.h"
@@ -19,8 +21,10 @@ std::shared_ptr<Asset> LoadWavClip(const AssetSource& src) {
     }
 }
 
-[[maybe_unused]] const bool kRegistered = AssetLoaders::Register<AudioClip>({".wav"}, LoadWavClip);
-
 } // namespace
+
+void RegisterWavLoader() {
+    AssetLoaders::Register<AudioClip>({".wav"}, LoadWavClip);
+}
 
 } // namespace engine

@@ -25,7 +25,9 @@ bool Behaviour::CallMethod(const std::string& name, const MethodArg& arg) {
     return true;
 }
 
-void Behaviour::Invoke(const std::string& name, float seconds) { InvokeRepeating(name, seconds, 0.0f); }
+void Behaviour::Invoke(const std::string& name, float seconds) {
+    InvokeRepeating(name, seconds, 0.0f);
+}
 
 void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatRate) {
     World* w = GetWorld();

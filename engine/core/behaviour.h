@@ -52,8 +52,7 @@ private:
 };
 
 /// The hooks `T` overrides, compared against Behaviour's own declarations.
-template <class T>
-constexpr std::uint32_t HookMaskOf() {
+template <class T> constexpr std::uint32_t HookMaskOf() {
     if constexpr (!std::is_base_of_v<Behaviour, T>) {
         return 0;
     } else {

@@ -5,11 +5,19 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+const std::string& Component::Tag() const {
+    return gameObject_->Tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
-World* Component::GetWorld() const { return gameObject_ ? gameObject_->GetWorld() : nullptr; }
+World* Component::GetWorld() const {
+    return gameObject_ ? gameObject_->GetWorld() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || dynamic_cast<Transform*>(this)) {
@@ -25,6 +33,8 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->ActiveInHierarchy();
 }
 
-void Component::VisitFields(FieldVisitor& v) { Field(v, "enabled", enabled_); }
+void Component::VisitFields(FieldVisitor& v) {
+    Field(v, "enabled", enabled_);
+}
 
 } // namespace engine

@@ -33,9 +33,8 @@ public:
     /// The transform of the owning object.
     Transform* transform() const;
     /// Shortcuts through the owning object.
-    template <class T>
-    T* GetComponent() const;
-    const std::string& tag() const;
+    template <class T> T* GetComponent() const;
+    const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
 
     /// Whether the component takes part (transforms are always enabled).

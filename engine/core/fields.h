@@ -33,16 +33,14 @@ struct EnumValueName {
     const char* name;
     int value;
 };
-template <class E>
-struct EnumNames {
+template <class E> struct EnumNames {
     static std::span<const EnumValueName> Get() { return {}; }
 };
 
 /// Declares the names of an enumeration's values, at global namespace scope right after the enum
 /// (every use of the enum as a field must see it): ENGINE_ENUM_NAMES(ns::UIType, {"Defalut", 0}, {"Popup", 1}).
 #define ENGINE_ENUM_NAMES(E, ...)                                                                                      \
-    template <>                                                                                                        \
-    struct engine::EnumNames<E> {                                                                                      \
+    template <> struct engine::EnumNames<E> {                                                                          \
         static std::span<const engine::EnumValueName> Get() {                                                          \
             static const engine::EnumValueName names[] = {__VA_ARGS__};                                                \
             return names;                                                                                              \
@@ -124,8 +122,7 @@ struct Serializable {
 
 namespace detail {
 
-template <class E>
-class EnumAdapter final : public EnumAccess {
+template <class E> class EnumAdapter final : public EnumAccess {
 public:
     explicit EnumAdapter(E& e) : e_(e) {}
     int Get() const override { return static_cast<int>(e_); }
@@ -136,8 +133,7 @@ private:
     E& e_;
 };
 
-template <class T>
-class AssetAdapter final : public AssetAccess {
+template <class T> class AssetAdapter final : public AssetAccess {
 public:
     explicit AssetAdapter(std::shared_ptr<T>& p) : p_(p) {}
     std::shared_ptr<Asset> Get() const override { return p_; }
@@ -159,8 +155,7 @@ private:
     std::shared_ptr<T>& p_;
 };
 
-template <class T>
-class ListAdapter final : public ListAccess {
+template <class T> class ListAdapter final : public ListAccess {
 public:
     explicit ListAdapter(std::vector<T>& v) : v_(v) {}
     size_t Size() const override { return v_.size(); }
@@ -171,8 +166,7 @@ private:
     std::vector<T>& v_;
 };
 
-template <class T>
-class StructAdapter final : public StructAccess {
+template <class T> class StructAdapter final : public StructAccess {
 public:
     explicit StructAdapter(T& s) : s_(s) {}
     void VisitFields(FieldVisitor& v) override { s_.VisitFields(v); }
@@ -181,11 +175,9 @@ private:
     T& s_;
 };
 
-template <class T>
-Component* FindComponentOn(GameObject& node);
+template <class T> Component* FindComponentOn(GameObject& node);
 
-template <class T>
-const RefTypeInfo& RefTypeOf() {
+template <class T> const RefTypeInfo& RefTypeOf() {
     if constexpr (std::is_same_v<T, GameObject>) {
         static const RefTypeInfo info{&typeid(T), true, nullptr}; // T is GameObject (kept dependent)
         return info;
@@ -195,26 +187,19 @@ const RefTypeInfo& RefTypeOf() {
     }
 }
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
 
 } // namespace detail
 
 /// Declares one serialised field. Supported: bool, int, long long, float, double, std::string,
 /// vectors, quaternions, colours, rectangles, enums, Ref<GameObject>, Ref<SomeComponent>,
 /// std::shared_ptr<SomeAsset>, structs with VisitFields, and std::vector of any of these.
-template <class T>
-void Field(FieldVisitor& v, const char* name, T& value) {
+template <class T> void Field(FieldVisitor& v, const char* name, T& value) {
     if constexpr (std::is_enum_v<T>) {
         detail::EnumAdapter<T> a(value);
         v.VisitEnum(name, a);
@@ -239,8 +224,7 @@ void Field(FieldVisitor& v, const char* name, T& value) {
     }
 }
 
-template <class T>
-void detail::ListAdapter<T>::VisitElement(size_t i, FieldVisitor& v) {
+template <class T> void detail::ListAdapter<T>::VisitElement(size_t i, FieldVisitor& v) {
     if constexpr (std::is_same_v<T, bool>) {
         // std::vector<bool> has no element references.
         bool b = v_[i];

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-std::string ToDisplayString(bool v) { return v ? "True" : "False"; }
+std::string ToDisplayString(bool v) {
+    return v ? "True" : "False";
+}
 
 std::string ToDisplayString(double v) {
     if (std::isnan(v)) {
@@ -41,7 +43,9 @@ std::string Fixed2(float v) {
 }
 } // namespace
 
-std::string ToDisplayString(const Vec2& v) { return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ")"; }
+std::string ToDisplayString(const Vec2& v) {
+    return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ")";
+}
 std::string ToDisplayString(const Vec3& v) {
     return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ", " + Fixed2(v.z) + ")";
 }

@@ -30,18 +30,24 @@ std::string ToDisplayString(const Vec3& v);
 std::string ToDisplayString(const Vec4& v);
 std::string ToDisplayString(const Quat& v);
 std::string ToDisplayString(const Color& v);
-inline std::string ToDisplayString(std::string_view v) { return std::string(v); }
-inline std::string ToDisplayString(const std::string& v) { return v; }
-inline std::string ToDisplayString(const char* v) { return v ? std::string(v) : std::string(); }
-inline std::string ToDisplayString(char v) { return std::string(1, v); }
+inline std::string ToDisplayString(std::string_view v) {
+    return std::string(v);
+}
+inline std::string ToDisplayString(const std::string& v) {
+    return v;
+}
+inline std::string ToDisplayString(const char* v) {
+    return v ? std::string(v) : std::string();
+}
+inline std::string ToDisplayString(char v) {
+    return std::string(1, v);
+}
 template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-std::string ToDisplayString(T v) {
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) std::string ToDisplayString(T v) {
     return std::to_string(v);
 }
 
-template <class T>
-FormatArg MakeFormatArg(const T& v) {
+template <class T> FormatArg MakeFormatArg(const T& v) {
     using D = std::decay_t<T>;
     if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, char>) {
         return {ToDisplayString(v), std::nullopt, std::nullopt};
@@ -60,8 +66,7 @@ FormatArg MakeFormatArg(const T& v) {
 std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& args);
 
 /// Formats `pattern` with `{0}`-style placeholders.
-template <class... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
+template <class... Args> std::string Format(std::string_view pattern, const Args&... args) {
     if constexpr (sizeof...(Args) == 0) {
         return FormatArgs(pattern, {});
     } else {

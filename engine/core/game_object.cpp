@@ -13,7 +13,9 @@ GameObject::~GameObject() {
     }
 }
 
-World* GameObject::GetWorld() const { return scene_ ? scene_->GetWorld() : nullptr; }
+World* GameObject::GetWorld() const {
+    return scene_ ? scene_->GetWorld() : nullptr;
+}
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint32_t hooks) {
     c->gameObject_ = this;
@@ -28,7 +30,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint32_t hoo
 Component* GameObject::AddComponent(std::string_view typeName) {
     const ComponentType* type = TypeRegistry::Find(typeName);
     if (!type) {
-        Log::Error("AddComponent: unknown component type \"{0}\" on {1}", std::string(typeName), Name());
+        Log::Error("AddComponent: {0} on {1}", TypeRegistry::UnknownTypeMessage(typeName), Name());
         return nullptr;
     }
     auto c = type->create();

@@ -24,10 +24,10 @@ public:
     World* GetWorld() const;
     bool IsLive() const { return GetWorld() != nullptr; }
 
-    const std::string& tag() const { return tag_; }
+    const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
+    int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
     /// The object's own active flag.
@@ -38,9 +38,8 @@ public:
     void SetActive(bool active);
 
     /// Adds a component of class T (default-constructed).
-    template <class T>
-    T* AddComponent() {
-        TypeRegistry::Register<T>();
+    template <class T> T* AddComponent() {
+        TypeRegistry::Know<T>();
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c), HookMaskOf<T>());
@@ -50,8 +49,7 @@ public:
     Component* AddComponent(std::string_view typeName);
 
     /// The first live component that is a T (by dynamic type), or null.
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_) {
             if (c->IsAlive()) {
                 if (auto* t = dynamic_cast<T*>(c.get())) {
@@ -61,8 +59,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
             if (c->IsAlive()) {
@@ -74,12 +71,9 @@ public:
         return out;
     }
     /// Searches this object and then its descendants depth-first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     /// Every component, the transform first (destroyed ones included until they are freed).
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -109,8 +103,7 @@ private:
     bool building_ = false; // being filled by Instantiate: no lifecycle calls yet
 };
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) {
         return nullptr;
     }
@@ -125,8 +118,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) {
         return out;
@@ -142,8 +134,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return out;
 }
 
-template <class T>
-T* GameObject::GetComponentInParent() const {
+template <class T> T* GameObject::GetComponentInParent() const {
     for (Transform* t = transform_; t; t = t->Parent()) {
         if (T* c = t->gameObject()->GetComponent<T>()) {
             return c;
@@ -152,14 +143,12 @@ T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
 namespace detail {
-template <class T>
-Component* FindComponentOn(GameObject& node) {
+template <class T> Component* FindComponentOn(GameObject& node) {
     return node.GetComponent<T>();
 }
 } // namespace detail

@@ -37,7 +37,9 @@ public:
     void Visit(const char*, Color& v) override { tape_.emplace_back(v); }
     void Visit(const char*, Rect& v) override { tape_.emplace_back(v); }
     void VisitEnum(const char*, EnumAccess& e) override { tape_.emplace_back(e.Get()); }
-    void VisitRef(const char*, RefBase& ref, const RefTypeInfo&) override { tape_.emplace_back(RefValue{ref.GetObject()}); }
+    void VisitRef(const char*, RefBase& ref, const RefTypeInfo&) override {
+        tape_.emplace_back(RefValue{ref.GetObject()});
+    }
     void VisitAsset(const char*, AssetAccess& a) override { tape_.emplace_back(a.Get()); }
     void VisitList(const char*, ListAccess& list) override {
         size_t n = list.Size();
@@ -93,8 +95,7 @@ public:
     void VisitStruct(const char*, StructAccess& s) override { s.VisitFields(*this); }
 
 private:
-    template <class T>
-    void Take(T& out) {
+    template <class T> void Take(T& out) {
         // The walks cannot diverge for one class; a mismatch means a VisitFields that depends on
         // its own state, which we report instead of reading garbage.
         if (pos_ >= tape_.size() || !std::holds_alternative<T>(tape_[pos_])) {
@@ -155,8 +156,8 @@ int IndexOfComponent(const GameObject& go, const Component& c) {
 // Creates the object tree (names, tags, layers, active flags, empty components) and fills `remap`.
 GameObject* CloneForInstantiate(const GameObject& src, Scene& scene, Transform* parent, ObjectRemap& remap) {
     const ComponentType* tt = TypeRegistry::Find(std::type_index(typeid(*src.transform())));
-    GameObject* go = tt ? scene.CreateGameObjectWithTransform(src.Name(), *tt, parent)
-                        : scene.CreateGameObject(src.Name(), parent);
+    GameObject* go =
+        tt ? scene.CreateGameObjectWithTransform(src.Name(), *tt, parent) : scene.CreateGameObject(src.Name(), parent);
     go->tag_ = src.tag_;
     go->layer_ = src.layer_;
     go->activeSelf_ = src.activeSelf_;

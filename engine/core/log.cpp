@@ -46,10 +46,14 @@ void Log::RemoveSink(int id) {
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::SetConsole(bool enabled) { State().console = enabled; }
+void Log::SetConsole(bool enabled) {
+    State().console = enabled;
+}
 
 LogCapture::LogCapture(bool silenceConsole) : silenced_(silenceConsole) {
-    sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
     if (silenced_) {
         ++State().consoleSilence;
     }

@@ -24,18 +24,15 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     /// Writes an information line, formatted with `{0}`-style placeholders.
-    template <class... Args>
-    static void Info(std::string_view pattern, const Args&... args) {
+    template <class... Args> static void Info(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Info, Format(pattern, args...));
     }
     /// Writes a warning line.
-    template <class... Args>
-    static void Warning(std::string_view pattern, const Args&... args) {
+    template <class... Args> static void Warning(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Warning, Format(pattern, args...));
     }
     /// Writes an error line.
-    template <class... Args>
-    static void Error(std::string_view pattern, const Args&... args) {
+    template <class... Args> static void Error(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Error, Format(pattern, args...));
     }
     /// Writes an already formatted line (no placeholder processing).

@@ -28,15 +28,13 @@ protected:
     std::shared_ptr<LifeToken> life_;
 };
 
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(ToObject(target)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : RefBase(ToObject(static_cast<T*>(other.Get()))) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : RefBase(ToObject(static_cast<T*>(other.Get()))) {}
 
     /// The target, or null when empty or destroyed.
     T* Get() const {
@@ -45,16 +43,14 @@ public:
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
-    operator T*() const { return Get(); }
+    /// Explicit, so a Ref never silently turns into a bare pointer that outlives its target.
+    explicit operator T*() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     Ref& operator=(T* target) {
         Reset(ToObject(target));
         return *this;
     }
-    template <class U>
-    bool operator==(const Ref<U>& o) const {
-        return GetObject() == o.GetObject();
-    }
+    template <class U> bool operator==(const Ref<U>& o) const { return GetObject() == o.GetObject(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* p) const { return Get() == p; }
 

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::Create(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
     auto go = std::unique_ptr<GameObject>(new GameObject());

@@ -27,9 +27,8 @@ public:
     /// Creates an object with a plain transform, under `parent` (null: at the root).
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
     /// Creates an object whose first component is a transform of class TTransform (a UI rect, say).
-    template <class TTransform>
-    GameObject* CreateGameObjectWith(std::string name, Transform* parent = nullptr) {
-        TypeRegistry::Register<TTransform>();
+    template <class TTransform> GameObject* CreateGameObjectWith(std::string name, Transform* parent = nullptr) {
+        TypeRegistry::Know<TTransform>();
         return Create(std::move(name), parent, std::make_unique<TTransform>());
     }
     /// Creates an object whose transform is made by the registered class `transformType`.

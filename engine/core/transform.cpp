@@ -7,8 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Transform);
-
 Transform::~Transform() {
     // Normally the scene unlinks a freed subtree first; this covers objects freed on their own.
     if (parent_) {
@@ -85,7 +83,9 @@ const Mat4& Transform::LocalToWorldMatrix() const {
     return localToWorld_;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorldMatrix()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -151,9 +151,15 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
     }
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(p, 1.0f)); }
-Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(LocalToWorldMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    return Vec3(LocalToWorldMatrix() * Vec4(p, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+    return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(p, 1.0f));
+}
+Vec3 Transform::TransformVector(Vec3 v) const {
+    return Vec3(LocalToWorldMatrix() * Vec4(v, 0.0f));
+}
 Vec3 Transform::InverseTransformVector(Vec3 v) const {
     return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(v, 0.0f));
 }
@@ -183,8 +189,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(pos);
             localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * rot);
             Vec3 ps = parent_->LossyScale();
-            localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
-                               ps.z != 0 ? scale.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0);
         } else {
             localPosition_ = pos;
             localRotation_ = rot;

@@ -47,7 +47,7 @@ class Transform : public Component {
     Vec3 Forward() const { return Rotation() * math::kForward; }
     /// Turns the object so its forward axis points along `dir`.
     void SetForward(Vec3 dir) { SetRotation(math::LookRotation(dir, math::kUp)); }
-    void SetUp(Vec3 dir) { SetRotation(math::FromToRotation(math::kUp, dir) ); }
+    void SetUp(Vec3 dir) { SetRotation(math::FromToRotation(math::kUp, dir)); }
     void SetRight(Vec3 dir) { SetRotation(math::FromToRotation(math::kRight, dir)); }
 
     /// Moves by `delta`, in world axes or in the object's own axes.

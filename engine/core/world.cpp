@@ -1,6 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
@@ -8,12 +11,26 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// The live worlds in creation order, and the worlds whose frames are running (innermost last).
+// Current() is the innermost running world, else the newest live one; a world leaves both lists
+// when it is destroyed, whatever the order worlds end in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+std::vector<World*>& RunningWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 } // namespace
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() {
+    LiveWorlds().push_back(this);
+}
 
 World::~World() {
+    // Components and systems that go now still reach this world through Current().
+    RunningWorlds().push_back(this);
     shuttingDown_ = true;
     for (WorldSystem* s : orderedSystems_) {
         s->OnShutdown(*this);
@@ -22,17 +39,35 @@ World::~World() {
     scene_.Clear();
     orderedSystems_.clear();
     systems_.clear();
-    if (g_current == this) {
-        g_current = previous_;
-    }
+    std::erase(LiveWorlds(), this);
+    std::erase(RunningWorlds(), this);
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
+World& World::Current() {
+    World* w = CurrentOrNull();
+    if (!w) {
+        throw std::logic_error("World::Current: no world exists (create an engine::World first)");
+    }
+    return *w;
+}
+
+World* World::CurrentOrNull() {
+    if (!RunningWorlds().empty()) {
+        return RunningWorlds().back();
+    }
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+}
 
 void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
     WorldSystem* raw = sys.get();
     auto it = systems_.find(key);
+    for (WorldSystem* other : orderedSystems_) {
+        if (other->Slot() == raw->Slot() && (it == systems_.end() || it->second.get() != other)) {
+            // Two systems in one slot would run in whatever order they were created.
+            throw std::logic_error("World: a second system for slot " + std::to_string(static_cast<int>(raw->Slot())) +
+                                   " of the system list (engine/core/world.h)");
+        }
+    }
     if (it != systems_.end()) {
         std::erase(orderedSystems_, it->second.get());
         it->second = std::move(sys);
@@ -40,8 +75,8 @@ void World::AddSystem(std::type_index key, std::unique_ptr<WorldSystem> sys) {
         systems_.emplace(key, std::move(sys));
     }
     orderedSystems_.push_back(raw);
-    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                     [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+    std::sort(orderedSystems_.begin(), orderedSystems_.end(),
+              [](WorldSystem* a, WorldSystem* b) { return a->Slot() < b->Slot(); });
 }
 
 void World::Step(int frames, float dt) {
@@ -62,8 +97,17 @@ void World::RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)
 }
 
 void World::Frame(float dt) {
-    World* outer = g_current;
-    g_current = this;
+    // Code running inside this frame sees this world as current, even when a newer one exists.
+    RunningWorlds().push_back(this);
+    struct EndFrame {
+        World* world;
+        ~EndFrame() {
+            auto& running = RunningWorlds();
+            if (auto it = std::find(running.rbegin(), running.rend(), world); it != running.rend()) {
+                running.erase(std::next(it).base());
+            }
+        }
+    } endFrame{this};
     TimeState& t = time_;
     t.realtime += dt;
     t.unscaledDeltaTime = std::min(dt, t.maximumDeltaTime);
@@ -118,7 +162,6 @@ void World::Frame(float dt) {
     for (WorldSystem* s : snapshot()) {
         s->OnRender(*this);
     }
-    g_current = outer ? outer : this;
 }
 
 void World::RunStarts() {
@@ -178,8 +221,8 @@ void World::RunTiming() {
 }
 
 void World::AddInvoke(Behaviour* target, std::string name, float delay, float repeatRate) {
-    invokes_.push_back(InvokeEntry{Ref<Behaviour>(target), std::move(name), time_.time + std::max(0.0f, delay),
-                                   repeatRate});
+    invokes_.push_back(
+        InvokeEntry{Ref<Behaviour>(target), std::move(name), time_.time + std::max(0.0f, delay), repeatRate});
 }
 
 void World::CancelInvoke(const Behaviour* target, const std::string& name) {
@@ -254,7 +297,9 @@ void World::RefreshComponentState(Component* c) {
     }
 }
 
-void World::ComponentEnabledChanged(Component* c) { RefreshComponentState(c); }
+void World::ComponentEnabledChanged(Component* c) {
+    RefreshComponentState(c);
+}
 
 void World::ActivateTree(GameObject* root) {
     // Depth-first, parents before children, components in order.
@@ -376,7 +421,9 @@ void World::FreeDestroyed() {
     }
 }
 
-void World::QueueChanged(Transform* t) { changedTransforms_.push_back(t); }
+void World::QueueChanged(Transform* t) {
+    changedTransforms_.push_back(t);
+}
 
 std::vector<Ref<Transform>> World::TakeChangedTransforms() {
     std::vector<Ref<Transform>> out;

@@ -25,12 +25,28 @@ namespace engine {
 
 class Behaviour;
 
+/// Every kind of world system, in the order the systems run within each phase of the frame and
+/// shut down. This list is the one place that order is set: each system names its own entry, and a
+/// world holds at most one system per entry.
+enum class SystemSlot {
+    Input,      ///< InputSystem: polls the pointer (or advances the scripted source)
+    UI,         ///< UISystem: routes this frame's pointer to the canvases; builds their draw list before rendering
+    Physics,    ///< PhysicsWorld: the physics step and its contact hooks
+    AssetLoads, ///< the asset packages: finishes asynchronous loads, so tasks awaiting them resume this frame
+    Ads,        ///< AdMediation: delivers the simulated ad SDK's events
+    Tweens,     ///< TweenSystem: advances tweens, so tasks awaiting a tween resume this frame
+    Tasks,      ///< TaskScheduler: resumes tasks whose waits are over
+    Animation,  ///< AnimatorSystem: advances animators after the game code of the frame
+    Audio,      ///< AudioSystem: follows sources and the listener
+    Render,     ///< RenderSystem: draws the frame, last
+};
+
 /// A module that takes part in the frame (physics, tasks, tweens, input, renderer, audio).
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    /// Lower runs first within a phase.
-    virtual int Order() const { return 0; }
+    /// The system's entry in the list above, which sets when it runs within a phase.
+    virtual SystemSlot Slot() const = 0;
     virtual void OnInput(World&) {}
     virtual void OnFixedStep(World&, float /*dt*/) {}
     virtual void OnTiming(World&) {}
@@ -62,8 +78,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world created last and still alive. Game code reaches time, objects and systems through it.
+    /// The current world: the one whose frame is running, else the newest world still alive. Game
+    /// code reaches time, objects and systems through it. Throws std::logic_error when no world
+    /// exists.
     static World& Current();
+    /// The current world, or null when no world exists.
     static World* CurrentOrNull();
 
     /// Runs one frame of `dt` real seconds (see the order above).
@@ -81,8 +100,7 @@ public:
     }
 
     /// The system of class T, created on first use.
-    template <class T>
-    T& GetOrAddSystem() {
+    template <class T> T& GetOrAddSystem() {
         auto it = systems_.find(std::type_index(typeid(T)));
         if (it != systems_.end()) {
             return *static_cast<T*>(it->second.get());
@@ -92,14 +110,13 @@ public:
         AddSystem(std::type_index(typeid(T)), std::move(sys));
         return ref;
     }
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         auto it = systems_.find(std::type_index(typeid(T)));
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
-    /// Installs a system under the key of class Key (replacing one already there).
-    template <class Key>
-    void SetSystem(std::unique_ptr<WorldSystem> sys) {
+    /// Installs a system under the key of class Key (replacing one already there). Installing a
+    /// second system of another key in a slot already taken throws std::logic_error.
+    template <class Key> void SetSystem(std::unique_ptr<WorldSystem> sys) {
         AddSystem(std::type_index(typeid(Key)), std::move(sys));
     }
 
@@ -169,7 +186,6 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
 
-    World* previous_ = nullptr;
     bool shuttingDown_ = false;
 };
 
@@ -191,12 +207,10 @@ GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent
 /// Instantiate at a world pose.
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Copies a component's object and returns the copy's component of the same place.
-template <class T>
-T* Instantiate(const T& componentOfTemplate, Transform* parent = nullptr);
+template <class T> T* Instantiate(const T& componentOfTemplate, Transform* parent = nullptr);
 
 /// The first component of class T on an active object of the current world, or null.
-template <class T>
-T* FindFirstObjectOfType() {
+template <class T> T* FindFirstObjectOfType() {
     World* w = World::CurrentOrNull();
     if (!w) {
         return nullptr;
@@ -210,8 +224,7 @@ T* FindFirstObjectOfType() {
     }
     return nullptr;
 }
-template <class T>
-std::vector<T*> FindObjectsOfType() {
+template <class T> std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
     World* w = World::CurrentOrNull();
     if (!w) {
@@ -235,8 +248,7 @@ namespace detail {
 int IndexOfComponent(const GameObject& go, const Component& c);
 }
 
-template <class T>
-T* Instantiate(const T& componentOfTemplate, Transform* parent) {
+template <class T> T* Instantiate(const T& componentOfTemplate, Transform* parent) {
     GameObject* copy = Instantiate(*componentOfTemplate.gameObject(), parent);
     if (!copy) {
         return nullptr;

@@ -15,7 +15,8 @@ void InputSystem::OnInput(World&) {
     }
     scroll_ = Vec2(0);
     // Touches that ended last frame go; the rest become stationary until an event moves them.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0);
@@ -71,14 +72,28 @@ void InputSystem::OnInput(World&) {
     }
 }
 
-InputSystem& Input::System() { return World::Current().GetOrAddSystem<InputSystem>(); }
+InputSystem& Input::System() {
+    return World::Current().GetOrAddSystem<InputSystem>();
+}
 
-bool Input::GetMouseButton(int button) { return System().MouseHeld(button); }
-bool Input::GetMouseButtonDown(int button) { return System().MouseDown(button); }
-bool Input::GetMouseButtonUp(int button) { return System().MouseUp(button); }
-Vec2 Input::MousePosition() { return System().MousePosition(); }
-Vec2 Input::MouseScrollDelta() { return System().ScrollDelta(); }
-int Input::TouchCount() { return static_cast<int>(System().Touches().size()); }
+bool Input::GetMouseButton(int button) {
+    return System().MouseHeld(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return System().MouseDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return System().MouseUp(button);
+}
+Vec2 Input::MousePosition() {
+    return System().MousePosition();
+}
+Vec2 Input::MouseScrollDelta() {
+    return System().ScrollDelta();
+}
+int Input::TouchCount() {
+    return static_cast<int>(System().Touches().size());
+}
 
 Touch Input::GetTouch(int index) {
     auto& t = System().Touches();

@@ -24,7 +24,7 @@ struct Touch {
 class InputSystem : public WorldSystem {
 public:
     InputSystem();
-    int Order() const override { return -100; }
+    SystemSlot Slot() const override { return SystemSlot::Input; }
     void OnInput(World& world) override;
 
     /// Replaces the input source (the scripted source by default).

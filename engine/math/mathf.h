@@ -39,8 +39,7 @@ float Sign(float v);
 /// smoothTime is roughly the time to reach the target, deltaTime the step in seconds.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = 1e30f);
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
-                float maxSpeed = 1e30f);
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime, float maxSpeed = 1e30f);
 
 Vec2 Lerp(Vec2 a, Vec2 b, float t);
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
@@ -55,7 +54,9 @@ Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal);
 
 /// Rotation from Euler angles in degrees (applied Z, then X, then Y).
 Quat Euler(Vec3 degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 /// Euler angles in degrees of a rotation, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
 /// Rotation of `degrees` about `axis`.

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BoxCollider);
-
 void BoxCollider::SetSize(Vec3 size) {
     if (size != size_) {
         size_ = size;

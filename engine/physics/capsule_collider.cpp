@@ -7,8 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(CapsuleCollider);
-
 void CapsuleCollider::SetRadius(float radius) {
     if (radius != radius_) {
         radius_ = radius;
@@ -60,7 +58,7 @@ Bounds CapsuleCollider::LocalBounds() const {
     return Bounds(Center(), size);
 }
 
-Bounds CapsuleCollider::bounds() const {
+Bounds CapsuleCollider::GetBounds() const {
     // The same scaling rule as the shape: the radius follows the larger cross-axis scale.
     Vec3 s = glm::abs(transform()->LossyScale());
     int a = direction_;

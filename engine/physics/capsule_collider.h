@@ -20,7 +20,7 @@ class CapsuleCollider : public Collider {
     int Direction() const { return direction_; }
     void SetDirection(int axis);
 
-    engine::Bounds bounds() const override;
+    engine::Bounds GetBounds() const override;
     void VisitFields(FieldVisitor& v) override;
     detail::ShapeDesc Describe() const override;
 

@@ -70,7 +70,7 @@ void Collider::SetBounciness(float bounciness) {
     }
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::AttachedRigidbody() const {
     for (Transform* t = transform(); t; t = t->Parent()) {
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled()) {
             return rb;
@@ -79,7 +79,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Bounds Collider::bounds() const {
+Bounds Collider::GetBounds() const {
     Bounds local = LocalBounds();
     const Mat4& m = transform()->LocalToWorldMatrix();
     Vec3 mn(0.0f);

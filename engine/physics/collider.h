@@ -40,9 +40,9 @@ public:
 
     /// The enabled rigid body this collider belongs to (on its object or the nearest ancestor with
     /// one), or null for a static collider.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* AttachedRigidbody() const;
     /// World-space axis-aligned box around the shape, from the current transform.
-    virtual engine::Bounds bounds() const;
+    virtual engine::Bounds GetBounds() const;
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() final;

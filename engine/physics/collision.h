@@ -29,19 +29,19 @@ struct Collision {
     static constexpr int kMaxContacts = 4;
 
     /// The collider touched (null only if it was destroyed meanwhile).
-    Collider* collider() const { return collider_.Get(); }
+    Collider* GetCollider() const { return collider_.Get(); }
     /// The object of the collider touched.
     GameObject* gameObject() const;
     Transform* transform() const;
     /// The rigid body the touched collider belongs to, or null when it is static.
-    Rigidbody* rigidbody() const { return rigidbody_.Get(); }
+    Rigidbody* GetRigidbody() const { return rigidbody_.Get(); }
     /// Velocity of the other body relative to this one (other minus this), m/s, measured before
     /// the step that found the contact.
-    Vec3 relativeVelocity() const { return relativeVelocity_; }
+    Vec3 RelativeVelocity() const { return relativeVelocity_; }
     /// Contact points, deepest first; empty in OnCollisionExit.
-    int contactCount() const { return count_; }
+    int ContactCount() const { return count_; }
     const ContactPoint& GetContact(int index) const { return contacts_[static_cast<size_t>(index)]; }
-    std::span<const ContactPoint> contacts() const { return {contacts_.data(), static_cast<size_t>(count_)}; }
+    std::span<const ContactPoint> Contacts() const { return {contacts_.data(), static_cast<size_t>(count_)}; }
 
     // Engine internal: filled by the physics world.
     Ref<Collider> collider_;

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshCollider);
-
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);

@@ -21,6 +21,7 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    SystemSlot Slot() const override { return SystemSlot::Physics; }
     void OnFixedStep(World& world, float dt) override;
     void OnShutdown(World& world) override;
 

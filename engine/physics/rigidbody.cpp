@@ -8,8 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Rigidbody);
-
 namespace {
 
 Vec3 Masked(Vec3 v, RigidbodyConstraints c) {

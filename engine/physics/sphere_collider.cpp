@@ -7,8 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SphereCollider);
-
 void SphereCollider::SetRadius(float radius) {
     if (radius != radius_) {
         radius_ = radius;
@@ -34,7 +32,7 @@ Bounds SphereCollider::LocalBounds() const {
     return Bounds(Center(), Vec3(2.0f * std::abs(radius_)));
 }
 
-Bounds SphereCollider::bounds() const {
+Bounds SphereCollider::GetBounds() const {
     Vec3 s = glm::abs(transform()->LossyScale());
     float r = std::abs(radius_) * std::max({s.x, s.y, s.z});
     return Bounds(transform()->TransformPoint(Center()), Vec3(2.0f * r));

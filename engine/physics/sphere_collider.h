@@ -13,7 +13,7 @@ class SphereCollider : public Collider {
     float Radius() const { return radius_; }
     void SetRadius(float radius);
 
-    engine::Bounds bounds() const override;
+    engine::Bounds GetBounds() const override;
     void VisitFields(FieldVisitor& v) override;
     detail::ShapeDesc Describe() const override;
 

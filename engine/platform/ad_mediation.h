@@ -76,7 +76,7 @@ public:
     static AdMediation& Current();
 
     AdMediation() = default;
-    int Order() const override { return 50; }
+    SystemSlot Slot() const override { return SystemSlot::Ads; }
     void OnTiming(World& world) override;
     void OnShutdown(World& world) override;
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/haptics.h"
 #include "engine/platform/settings.h"
 
 namespace engine {
@@ -197,10 +196,6 @@ void Application::Quit() {
 }
 bool Application::QuitRequested() {
     return A().quit;
-}
-
-void Handheld::Vibrate() {
-    Haptics::Play(HapticPattern::Vibrate);
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/platform/application.h"
+
 namespace engine {
 
 namespace {
@@ -52,7 +54,17 @@ void Haptics::Play(HapticPattern pattern) {
     RumbleControllers(pattern);
 }
 
-const std::vector<HapticPattern>& Haptics::Played() { return Record(); }
-void Haptics::ClearRecord() { Record().clear(); }
+const std::vector<HapticPattern>& Haptics::Played() {
+    return Record();
+}
+void Haptics::ClearRecord() {
+    Record().clear();
+}
+
+// Here rather than with the rest of Application: vibration is the one part of it that needs SDL,
+// and programs that never vibrate (the save-file tool) then link no SDL.
+void Handheld::Vibrate() {
+    Haptics::Play(HapticPattern::Vibrate);
+}
 
 } // namespace engine

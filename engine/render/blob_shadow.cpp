@@ -6,10 +6,9 @@
 #include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
-
-ENGINE_REGISTER_COMPONENT(BlobShadow);
 
 namespace {
 
@@ -91,6 +90,14 @@ void BlobShadow::CollectDraws(RenderQueue& queue) {
                         {centre + t1 * half - t2 * half, {1, 0}, c}};
     const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     queue.AddWorldTriangles(v, idx, *material_, centre);
+}
+
+void BlobShadow::OnEnable() {
+    RenderSystem::Register(*this, *this);
+}
+
+void BlobShadow::OnDisable() {
+    RenderSystem::Unregister(*this, *this);
 }
 
 void BlobShadow::VisitFields(FieldVisitor& v) {

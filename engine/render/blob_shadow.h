@@ -43,6 +43,9 @@ class BlobShadow : public Component, public Drawable {
 
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
+    /// Registers with the render system (see drawable.h).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::shared_ptr<Material> material_;

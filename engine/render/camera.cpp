@@ -8,93 +8,94 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Camera);
-
 namespace {
-bool Usable(const Camera* c) {
-    return c->IsAlive() && c->Enabled() && c->gameObject()->ActiveInHierarchy();
+RenderSystem* CurrentRenderSystem() {
+    World* w = World::CurrentOrNull();
+    return w ? w->GetSystem<RenderSystem>() : nullptr;
 }
 } // namespace
 
-Camera* Camera::main() {
-    World* w = World::CurrentOrNull();
-    if (!w) {
-        return nullptr;
+void Camera::OnEnable() {
+    if (World* w = GetWorld()) {
+        w->GetOrAddSystem<RenderSystem>().AddCamera(*this);
     }
-    Camera* first = nullptr;
-    for (auto& go : w->GetScene().Objects()) {
-        if (!go->IsAlive() || !go->ActiveInHierarchy()) {
-            continue;
-        }
-        for (Camera* c : go->GetComponents<Camera>()) {
-            if (!Usable(c)) {
-                continue;
-            }
-            if (go->CompareTag("MainCamera")) {
-                return c;
-            }
-            if (!first) {
-                first = c;
-            }
-        }
-    }
-    return first;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
-        if (Usable(c)) {
-            out.push_back(c);
+void Camera::OnDisable() {
+    if (World* w = GetWorld()) {
+        if (auto* sys = w->GetSystem<RenderSystem>()) {
+            sys->RemoveCamera(*this);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+}
+
+Camera* Camera::Main() {
+    RenderSystem* sys = CurrentRenderSystem();
+    if (!sys) {
+        return nullptr;
+    }
+    for (Camera* c : sys->Cameras()) {
+        if (c->CompareTag("MainCamera")) {
+            return c;
+        }
+    }
+    return sys->Cameras().empty() ? nullptr : sys->Cameras().front();
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+    RenderSystem* sys = CurrentRenderSystem();
+    if (!sys) {
+        return {};
+    }
+    std::vector<Camera*> out = sys->Cameras();
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
     return out;
 }
 
-Rect Camera::pixelRect() const {
+Rect Camera::PixelRect() const {
     float w = static_cast<float>(Screen::Width());
     float h = static_cast<float>(Screen::Height());
     return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
 }
 
-int Camera::pixelWidth() const {
-    return static_cast<int>(std::lround(pixelRect().width));
+int Camera::PixelWidth() const {
+    return static_cast<int>(std::lround(PixelRect().width));
 }
-int Camera::pixelHeight() const {
-    return static_cast<int>(std::lround(pixelRect().height));
+int Camera::PixelHeight() const {
+    return static_cast<int>(std::lround(PixelRect().height));
 }
 
-float Camera::aspect() const {
-    Rect r = pixelRect();
+float Camera::Aspect() const {
+    Rect r = PixelRect();
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
-Mat4 Camera::cameraToWorldMatrix() const {
+Mat4 Camera::CameraToWorldMatrix() const {
     const Transform* t = transform();
     // Scale never affects a view.
     return math::TRS(t->Position(), t->Rotation(), Vec3(1.0f));
 }
 
-Mat4 Camera::worldToCameraMatrix() const {
-    return glm::inverse(cameraToWorldMatrix());
+Mat4 Camera::WorldToCameraMatrix() const {
+    return glm::inverse(CameraToWorldMatrix());
 }
 
-Mat4 Camera::projectionMatrix() const {
+Mat4 Camera::ProjectionMatrix() const {
     if (orthographic_) {
         float h = orthoSize_;
-        float w = h * aspect();
+        float w = h * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, near_, far_);
     }
-    return glm::perspectiveLH_NO(fieldOfView_ * math::kDeg2Rad, aspect(), near_, far_);
+    return glm::perspectiveLH_NO(fieldOfView_ * math::kDeg2Rad, Aspect(), near_, far_);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-    Vec3 local = Vec3(worldToCameraMatrix() * Vec4(world, 1.0f));
-    Vec4 clip = projectionMatrix() * Vec4(local, 1.0f);
+    Vec3 local = Vec3(WorldToCameraMatrix() * Vec4(world, 1.0f));
+    Vec4 clip = ProjectionMatrix() * Vec4(local, 1.0f);
     float w = clip.w;
     if (std::fabs(w) < 1e-20f) {
         w = 1e-20f;
@@ -108,21 +109,21 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
     float z = vp.z;
     Vec3 local;
     if (orthographic_) {
-        local = {ndc.x * orthoSize_ * aspect(), ndc.y * orthoSize_, z};
+        local = {ndc.x * orthoSize_ * Aspect(), ndc.y * orthoSize_, z};
     } else {
         float t = std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad);
-        local = {ndc.x * z * t * aspect(), ndc.y * z * t, z};
+        local = {ndc.x * z * t * Aspect(), ndc.y * z * t, z};
     }
-    return Vec3(cameraToWorldMatrix() * Vec4(local, 1.0f));
+    return Vec3(CameraToWorldMatrix() * Vec4(local, 1.0f));
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
-    Rect r = pixelRect();
+    Rect r = PixelRect();
     return {(s.x - r.x) / std::max(r.width, 1e-6f), (s.y - r.y) / std::max(r.height, 1e-6f), s.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
-    Rect r = pixelRect();
+    Rect r = PixelRect();
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 

@@ -31,55 +31,56 @@ struct Ray {
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera)
 
-    /// The main camera: the first enabled camera on an active object tagged "MainCamera" in the
-    /// current world, or (when none is tagged) the first enabled camera at all; null when there is none.
-    static Camera* main();
+    /// The main camera: of the enabled cameras on active objects of the current world, the first
+    /// enabled (in the order they were enabled) that is tagged "MainCamera", or (when none is
+    /// tagged) the first at all; null when there is none.
+    static Camera* Main();
     /// Every enabled camera on an active object of the current world, in ascending depth.
-    static std::vector<Camera*> allCameras();
+    static std::vector<Camera*> AllCameras();
 
     /// Vertical field of view in degrees (perspective).
-    float fieldOfView() const { return fieldOfView_; }
+    float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
     /// Near and far clipping distances (world units in front of the camera).
-    float nearClipPlane() const { return near_; }
+    float NearClipPlane() const { return near_; }
     void SetNearClipPlane(float d) { near_ = d; }
-    float farClipPlane() const { return far_; }
+    float FarClipPlane() const { return far_; }
     void SetFarClipPlane(float d) { far_ = d; }
     /// Orthographic instead of perspective projection.
-    bool orthographic() const { return orthographic_; }
+    bool Orthographic() const { return orthographic_; }
     void SetOrthographic(bool v) { orthographic_ = v; }
     /// Half the view height in world units (orthographic).
-    float orthographicSize() const { return orthoSize_; }
+    float OrthographicSize() const { return orthoSize_; }
     void SetOrthographicSize(float s) { orthoSize_ = s; }
     /// What is cleared before the camera draws, and to which colour.
-    CameraClearFlags clearFlags() const { return clearFlags_; }
+    CameraClearFlags ClearFlags() const { return clearFlags_; }
     void SetClearFlags(CameraClearFlags f) { clearFlags_ = f; }
-    Color backgroundColor() const { return background_; }
+    Color BackgroundColor() const { return background_; }
     void SetBackgroundColor(const Color& c) { background_ = c; }
     /// Cameras draw in ascending depth.
-    float depth() const { return depth_; }
+    float Depth() const { return depth_; }
     void SetDepth(float d) { depth_ = d; }
     /// Layers this camera draws.
-    LayerMask cullingMask() const { return cullingMask_; }
+    LayerMask CullingMask() const { return cullingMask_; }
     void SetCullingMask(LayerMask m) { cullingMask_ = m; }
     /// Part of the screen the camera draws into, in normalised coordinates ((0,0,1,1): all of it).
-    Rect rect() const { return rect_; }
+    Rect GetRect() const { return rect_; }
     void SetRect(const Rect& r) { rect_ = r; }
 
     /// The camera's viewport in screen pixels.
-    Rect pixelRect() const;
+    Rect PixelRect() const;
     /// Viewport size in whole pixels.
-    int pixelWidth() const;
-    int pixelHeight() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
     /// Viewport width / height.
-    float aspect() const;
+    float Aspect() const;
 
     /// World to camera space (left-handed: +z forward).
-    Mat4 worldToCameraMatrix() const;
+    Mat4 WorldToCameraMatrix() const;
     /// Camera space to world (the inverse of worldToCameraMatrix).
-    Mat4 cameraToWorldMatrix() const;
+    Mat4 CameraToWorldMatrix() const;
     /// Camera to OpenGL clip space.
-    Mat4 projectionMatrix() const;
+    Mat4 ProjectionMatrix() const;
 
     /// A world point to screen pixels (origin bottom-left); z = distance in front of the camera.
     /// Points behind the camera get a negative z (and mirrored x, y).
@@ -96,6 +97,9 @@ class Camera : public Behaviour {
     Ray ScreenPointToRay(Vec3 screen) const;
 
     void VisitFields(FieldVisitor& v) override;
+    /// Registers the camera with its world's render system while it is enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float fieldOfView_ = 60.0f;

@@ -64,14 +64,14 @@ std::vector<Vec2> RadialPolygon(Vec2 centre, float startDegrees, float sweepDegr
 
 CanvasQuad CanvasQuad::FromRect(const Rect& rect, const Color& color, const Rect& uvRect) {
     CanvasQuad q;
-    q.corners[0] = {rect.xMin(), rect.yMin()};
-    q.corners[1] = {rect.xMin(), rect.yMax()};
-    q.corners[2] = {rect.xMax(), rect.yMax()};
-    q.corners[3] = {rect.xMax(), rect.yMin()};
-    q.uvs[0] = {uvRect.xMin(), uvRect.yMin()};
-    q.uvs[1] = {uvRect.xMin(), uvRect.yMax()};
-    q.uvs[2] = {uvRect.xMax(), uvRect.yMax()};
-    q.uvs[3] = {uvRect.xMax(), uvRect.yMin()};
+    q.corners[0] = {rect.XMin(), rect.YMin()};
+    q.corners[1] = {rect.XMin(), rect.YMax()};
+    q.corners[2] = {rect.XMax(), rect.YMax()};
+    q.corners[3] = {rect.XMax(), rect.YMin()};
+    q.uvs[0] = {uvRect.XMin(), uvRect.YMin()};
+    q.uvs[1] = {uvRect.XMin(), uvRect.YMax()};
+    q.uvs[2] = {uvRect.XMax(), uvRect.YMax()};
+    q.uvs[3] = {uvRect.XMax(), uvRect.YMin()};
     q.color = color;
     return q;
 }
@@ -120,10 +120,10 @@ void CanvasDrawer::PushClipRect(const Rect& rect) {
     Rect r = rect;
     if (!clips_.empty()) {
         const Rect& c = clips_.back();
-        float x0 = std::max(r.xMin(), c.xMin());
-        float y0 = std::max(r.yMin(), c.yMin());
-        float x1 = std::min(r.xMax(), c.xMax());
-        float y1 = std::min(r.yMax(), c.yMax());
+        float x0 = std::max(r.XMin(), c.XMin());
+        float y0 = std::max(r.YMin(), c.YMin());
+        float x1 = std::min(r.XMax(), c.XMax());
+        float y1 = std::min(r.YMax(), c.YMax());
         r = Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
     }
     clips_.push_back(r);
@@ -221,10 +221,10 @@ void CanvasDrawer::DrawSliced(const Rect& rect, const Texture* texture, const Co
     if (border.bottom + border.top > rect.height && border.bottom + border.top > 0.0f) {
         sy = rect.height / (border.bottom + border.top);
     }
-    const float xs[4] = {rect.xMin(), rect.xMin() + border.left * sx, rect.xMax() - border.right * sx, rect.xMax()};
-    const float ys[4] = {rect.yMin(), rect.yMin() + border.bottom * sy, rect.yMax() - border.top * sy, rect.yMax()};
-    const float us[4] = {uvRect.xMin(), uvRect.xMin() + uvBorder.left, uvRect.xMax() - uvBorder.right, uvRect.xMax()};
-    const float vs[4] = {uvRect.yMin(), uvRect.yMin() + uvBorder.bottom, uvRect.yMax() - uvBorder.top, uvRect.yMax()};
+    const float xs[4] = {rect.XMin(), rect.XMin() + border.left * sx, rect.XMax() - border.right * sx, rect.XMax()};
+    const float ys[4] = {rect.YMin(), rect.YMin() + border.bottom * sy, rect.YMax() - border.top * sy, rect.YMax()};
+    const float us[4] = {uvRect.XMin(), uvRect.XMin() + uvBorder.left, uvRect.XMax() - uvBorder.right, uvRect.XMax()};
+    const float vs[4] = {uvRect.YMin(), uvRect.YMin() + uvBorder.bottom, uvRect.YMax() - uvBorder.top, uvRect.YMax()};
     std::vector<CanvasVertex> vertices;
     std::vector<std::uint32_t> indices;
     for (int j = 0; j < 3; ++j) {

@@ -1,7 +1,10 @@
 #pragma once
 /// `Drawable`: implemented by components that put something into the 3D scene (mesh renderers,
-/// skinned meshes, particle systems, blob shadows). Each rendered camera asks every active,
-/// enabled drawable to add its draws to a `RenderQueue`; the render system then sorts and draws.
+/// skinned meshes, particle systems, blob shadows). Such a component registers with its world's
+/// render system while it is enabled on an active object (`RenderSystem::AddDrawable` from its
+/// OnEnable, `RemoveDrawable` from its OnDisable), so that a frame visits only those, without a
+/// search through every component. Each rendered camera asks every registered drawable to add its
+/// draws to a `RenderQueue`; the render system then sorts and draws.
 
 #include <array>
 #include <cstdint>
@@ -32,12 +35,18 @@ public:
         float distance = 0.0f;                                                   ///< from the camera, for sorting
     };
 
-    RenderQueue(const Camera& camera, const CameraView& view, const std::array<Plane, 6>& frustum)
-        : camera_(camera), view_(view), frustum_(frustum) {}
+    /// A queue for `camera`; `drawsPixels` is false when the backend draws nothing (the null
+    /// renderer), so drawables may skip work that only the picture needs.
+    RenderQueue(const Camera& camera, const CameraView& view, const std::array<Plane, 6>& frustum,
+                bool drawsPixels = true)
+        : camera_(camera), view_(view), frustum_(frustum), drawsPixels_(drawsPixels) {}
 
     /// The camera and view being drawn for.
     const Camera& GetCamera() const { return camera_; }
     const CameraView& View() const { return view_; }
+    /// Whether what is queued will be drawn into pixels (false for the null renderer: drawables
+    /// still cull and report visibility, but need not prepare geometry such as skinned vertices).
+    bool DrawsPixels() const { return drawsPixels_; }
     /// Whether a world-space box can be seen by the camera.
     bool IsVisible(const Bounds& worldBounds) const { return GeometryUtility::TestPlanesAABB(frustum_, worldBounds); }
 
@@ -63,18 +72,24 @@ private:
     const Camera& camera_;
     CameraView view_;
     std::array<Plane, 6> frustum_;
+    bool drawsPixels_ = true;
     std::vector<Item> items_;
     std::vector<WorldVertex> vertices_;
     std::vector<std::uint32_t> indices_;
 };
 
-/// Implemented by components that add draws to the 3D scene.
+/// Implemented by components that add draws to the 3D scene (see the top of this file). A class
+/// that overrides OnEnable or OnDisable of such a component calls the base's too.
 class Drawable {
 public:
     virtual ~Drawable() = default;
-    /// Adds this frame's draws for the queue's camera. Called only for active, enabled components
-    /// whose layer the camera renders.
+    /// Adds this frame's draws for the queue's camera. Called only for registered (active,
+    /// enabled) components whose layer the camera renders.
     virtual void CollectDraws(RenderQueue& queue) = 0;
+
+private:
+    friend class RenderSystem;
+    int drawableIndex_ = -1; // place in the render system's list while registered
 };
 
 } // namespace engine

@@ -12,7 +12,7 @@ Plane Plane::FromNormalAndPoint(Vec3 n, Vec3 point) {
 }
 
 std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
-    return CalculateFrustumPlanes(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    return CalculateFrustumPlanes(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
 }
 
 std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Mat4& m) {

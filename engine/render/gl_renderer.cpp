@@ -13,15 +13,19 @@
 #include "engine/assets/texture.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/render/detail/gl_programs.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/window.h"
 
 namespace engine {
 
+using detail::GlProgram;
+
 namespace {
 
-// One vertex as the GPU sees it: 36 bytes, colour as normalised bytes.
+// One vertex as the GPU sees it: 36 bytes, colour as normalised bytes. Programs read only the
+// attributes they use.
 struct GpuVertex {
     float position[3];
     float normal[3];
@@ -41,80 +45,6 @@ void SetColorBytes(GpuVertex& g, const Color& c) {
     g.color[3] = ToByte(c.a);
 }
 
-// One program serves meshes, world batches and the canvas: lighting and texturing are switched
-// by uniforms, which costs nothing measurable and keeps state changes to uniform writes.
-const char* kVertexBody = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-// Per instance: the model matrix and its normal matrix (constant attributes for single draws).
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUV = aUV;
-    vColor = aColor;
-}
-)";
-
-const char* kFragmentBody = R"(
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform float uHasTexture;
-uniform float uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec4 base = uColor * vColor;
-    if (uHasTexture > 0.5) {
-        base *= texture(uTexture, vUV);
-    }
-    if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) {
-            n = -n;
-        }
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        base.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    oColor = base;
-}
-)";
-
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        error = Format("{0} shader: {1}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::vector<std::pair<size_t, size_t>> subMeshes; // first index, index count
@@ -122,6 +52,7 @@ struct GpuMesh {
     std::shared_ptr<LifeToken> life;
     size_t vertexCapacity = 0, indexCapacity = 0;
     std::vector<std::uint32_t> indices; // as uploaded, to skip unchanged re-uploads
+    bool hasColors = false;             // the mesh has vertex colours of its own
 };
 
 struct GpuTexture {
@@ -129,30 +60,57 @@ struct GpuTexture {
     std::shared_ptr<LifeToken> life;
 };
 
+// Blend states a draw can ask for (the render modes, plus the canvas's alpha blending).
+enum class Blend { Unknown, Off, Alpha, Additive };
+
+// Floats per instance: the model-view-projection matrix and the normal matrix.
+constexpr size_t kInstanceFloats = 25;
+
 } // namespace
 
 class GlCanvasDrawer;
 
 struct GlRenderer::Impl {
-    GLuint program = 0;
-    GLint uViewProj = -1, uColor = -1, uTexture = -1, uHasTexture = -1, uLit = -1, uLightDirection = -1,
-          uLightColor = -1, uAmbient = -1;
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    std::unique_ptr<detail::GlPrograms> programs;
+    // The picture: `outFbo` (colour renderbuffer) is what the window and read-back see. With edge
+    // smoothing the scene is drawn into `sceneFbo` (a colour texture sharing the depth buffer) and
+    // filtered into `outFbo` before the canvas pass; without it the scene goes straight to `outFbo`.
+    GLuint outFbo = 0, colorRb = 0, depthRb = 0;
+    GLuint sceneFbo = 0, sceneTex = 0;
     IVec2 size{0, 0};
     bool followWindow = true;
     float keepAspect = 0.0f; // width / height the picture keeps in the window; 0: the window's own
-    GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
+    bool edgeSmoothing = true;
+    bool smoothPending = false; // the scene of this frame is in sceneFbo, not yet filtered
+    GLuint streamVao = 0, streamVbo = 0, streamEbo = 0, emptyVao = 0;
     GLuint instanceVbo = 0;
     std::vector<float> instanceData;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
-    CameraView view;
     Mat4 viewProj{1.0f};
+    // Camera uniforms, written into a program when it is used under a newer stamp.
+    std::uint64_t cameraStamp = 1;
+    Vec3 lightDirection{0.0f}, lightColor{0.0f}, ambient{0.0f};
     std::vector<GpuVertex> scratch;
     std::unique_ptr<GlCanvasDrawer> canvas;
     int errorsReported = 0;
     GLsync previousFrame = nullptr; // fence of the frame before, for at most one frame in flight
     RenderStats* stats = nullptr;
+
+    // State last set, so that draws in a row with the same state make no calls (-1: unknown).
+    GlProgram* program = nullptr;
+    int cull = -1, depthWrite = -1, depthTest = -1;
+    Blend blend = Blend::Unknown;
+    GLuint boundTexture = 0, boundVao = 0;
+
+    void ForgetState() {
+        program = nullptr;
+        cull = depthWrite = depthTest = -1;
+        blend = Blend::Unknown;
+        boundTexture = 0;
+        boundVao = 0;
+        glUseProgram(0);
+    }
 
     void CheckErrors(const char* where) {
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -163,85 +121,118 @@ struct GlRenderer::Impl {
         }
     }
 
+    static bool Complete(const char* what, IVec2 s, std::string* error) {
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status == GL_FRAMEBUFFER_COMPLETE) {
+            return true;
+        }
+        if (error) {
+            *error = Format("{0} framebuffer of {1} x {2} is incomplete (status {3})", what, s.x, s.y,
+                            static_cast<unsigned>(status));
+        }
+        return false;
+    }
+
     bool MakeFramebuffer(IVec2 s, std::string* error) {
         if (s.x <= 0 || s.y <= 0) {
             s = {1, 1};
         }
-        if (!fbo) {
-            glGenFramebuffers(1, &fbo);
+        if (!outFbo) {
+            glGenFramebuffers(1, &outFbo);
             glGenRenderbuffers(1, &colorRb);
             glGenRenderbuffers(1, &depthRb);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.x, s.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            if (error) {
-                *error = Format("framebuffer of {0} x {1} is incomplete (status {2})", s.x, s.y,
-                                static_cast<unsigned>(status));
-            }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        if (!Complete("output", s, error)) {
             return false;
         }
         size = s;
-        return true;
+        return MakeSceneTarget(error);
     }
 
+    // The scene's colour texture for edge smoothing (released while smoothing is off).
+    bool MakeSceneTarget(std::string* error) {
+        if (!edgeSmoothing) {
+            if (sceneFbo) {
+                glDeleteFramebuffers(1, &sceneFbo);
+                glDeleteTextures(1, &sceneTex);
+                sceneFbo = sceneTex = 0;
+            }
+            return true;
+        }
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenTextures(1, &sceneTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, sceneTex);
+        boundTexture = sceneTex;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        return Complete("scene", size, error);
+    }
+
+    GLuint SceneTarget() const { return edgeSmoothing && sceneFbo ? sceneFbo : outFbo; }
+
     static void SetupVertexLayout() {
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+        using namespace detail;
+        glEnableVertexAttribArray(kAttribPosition);
+        glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+        glEnableVertexAttribArray(kAttribNormal);
+        glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+        glEnableVertexAttribArray(kAttribUV);
+        glVertexAttribPointer(kAttribUV, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+        glEnableVertexAttribArray(kAttribColor);
+        glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                               reinterpret_cast<void*>(offsetof(GpuVertex, color)));
     }
 
-    // Instance attributes 4..10 read from the shared instance buffer, one set per instance.
+    // Instance attributes read from the shared instance buffer, one set per instance. Programs for
+    // single draws do not read them.
     void SetupInstanceLayout() const {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const GLsizei stride = 25 * sizeof(float);
-        for (int c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(4 + c);
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(c * 4 * sizeof(float)));
-            glVertexAttribDivisor(4 + c, 1);
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(detail::kAttribModel0 + c);
+            glVertexAttribPointer(detail::kAttribModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(c * 4 * sizeof(float)));
+            glVertexAttribDivisor(detail::kAttribModel0 + c, 1);
         }
-        for (int c = 0; c < 3; ++c) {
-            glEnableVertexAttribArray(8 + c);
-            glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(detail::kAttribNormal0 + c);
+            glVertexAttribPointer(detail::kAttribNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>((16 + c * 3) * sizeof(float)));
-            glVertexAttribDivisor(8 + c, 1);
+            glVertexAttribDivisor(detail::kAttribNormal0 + c, 1);
         }
     }
 
-    // Identity instance values for draws through the stream arrays (which have no instance arrays).
-    static void SetIdentityInstance() {
-        glVertexAttrib4f(4, 1, 0, 0, 0);
-        glVertexAttrib4f(5, 0, 1, 0, 0);
-        glVertexAttrib4f(6, 0, 0, 1, 0);
-        glVertexAttrib4f(7, 0, 0, 0, 1);
-        glVertexAttrib3f(8, 1, 0, 0);
-        glVertexAttrib3f(9, 0, 1, 0);
-        glVertexAttrib3f(10, 0, 0, 1);
-    }
+    static Mat3 NormalMatrix(const Mat4& model) { return glm::transpose(glm::inverse(Mat3(model))); }
 
-    void UploadInstances(std::span<const Mat4> models) {
-        instanceData.resize(models.size() * 25);
+    void UploadInstances(std::span<const Mat4> models, bool lit) {
+        instanceData.resize(models.size() * kInstanceFloats);
         float* out = instanceData.data();
         for (const Mat4& m : models) {
-            std::memcpy(out, glm::value_ptr(m), 16 * sizeof(float));
-            Mat3 n = glm::transpose(glm::inverse(Mat3(m)));
-            std::memcpy(out + 16, glm::value_ptr(n), 9 * sizeof(float));
-            out += 25;
+            Mat4 mvp = viewProj * m;
+            std::memcpy(out, glm::value_ptr(mvp), 16 * sizeof(float));
+            if (lit) {
+                Mat3 n = NormalMatrix(m);
+                std::memcpy(out + 16, glm::value_ptr(n), 9 * sizeof(float));
+            }
+            out += kInstanceFloats;
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(),
@@ -258,7 +249,7 @@ struct GlRenderer::Impl {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ebo);
-            glBindVertexArray(g.vao);
+            BindVao(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
             SetupVertexLayout();
@@ -266,13 +257,14 @@ struct GlRenderer::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             g.life = mesh.Life();
         } else {
-            glBindVertexArray(g.vao);
+            BindVao(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         }
-        const auto& pos = mesh.vertices();
-        const auto& nrm = mesh.normals();
-        const auto& uv = mesh.uv();
-        const auto& col = mesh.colors();
+        const auto& pos = mesh.Vertices();
+        const auto& nrm = mesh.Normals();
+        const auto& uv = mesh.UV();
+        const auto& col = mesh.Colors();
+        g.hasColors = !col.empty();
         scratch.resize(pos.size());
         for (size_t i = 0; i < pos.size(); ++i) {
             GpuVertex& v = scratch[i];
@@ -292,7 +284,7 @@ struct GlRenderer::Impl {
         g.vertexCapacity = vbytes;
         std::vector<std::uint32_t> all;
         g.subMeshes.clear();
-        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& tris = mesh.GetTriangles(s);
             g.subMeshes.emplace_back(all.size(), tris.size());
             all.insert(all.end(), tris.begin(), tris.end());
@@ -319,7 +311,9 @@ struct GlRenderer::Impl {
         }
         glGenTextures(1, &g.id);
         g.life = tex.Life();
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.id);
+        boundTexture = g.id;
         int w = tex.Width();
         int h = tex.Height();
         const auto& px = tex.Pixels();
@@ -347,46 +341,134 @@ struct GlRenderer::Impl {
         return g.id;
     }
 
-    void BindTexture(const Texture* tex) {
-        if (tex) {
+    void BindTextureId(GLuint id) {
+        if (id != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureId(*tex));
-            glUniform1f(uHasTexture, 1.0f);
-        } else {
-            glUniform1f(uHasTexture, 0.0f);
+            glBindTexture(GL_TEXTURE_2D, id);
+            boundTexture = id;
         }
     }
 
-    void ApplyMaterial(const Material& m, bool lit) {
-        Color c = m.color();
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform1f(uLit, lit && m.shader() == ShaderKind::Lit ? 1.0f : 0.0f);
-        BindTexture(m.mainTexture().get());
-        if (m.doubleSided()) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
+    void BindVao(GLuint vao) {
+        if (vao != boundVao) {
+            glBindVertexArray(vao);
+            boundVao = vao;
         }
-        switch (m.renderMode()) {
-        case RenderMode::Opaque:
+    }
+
+    void SetCull(bool on) {
+        if (cull != static_cast<int>(on)) {
+            on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            cull = on;
+        }
+    }
+
+    void SetDepthWrite(bool on) {
+        if (depthWrite != static_cast<int>(on)) {
+            glDepthMask(on ? GL_TRUE : GL_FALSE);
+            depthWrite = on;
+        }
+    }
+
+    void SetDepthTest(bool on) {
+        if (depthTest != static_cast<int>(on)) {
+            on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            depthTest = on;
+        }
+    }
+
+    void SetBlend(Blend b) {
+        if (b == blend) {
+            return;
+        }
+        switch (b) {
+        case Blend::Off:
+        case Blend::Unknown:
             glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
             break;
-        case RenderMode::Transparent:
+        case Blend::Alpha:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
             break;
-        case RenderMode::Additive:
+        case Blend::Additive:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            glDepthMask(GL_FALSE);
             break;
+        }
+        blend = b;
+    }
+
+    // Makes `p` current and brings its camera uniforms up to date.
+    void Use(GlProgram& p) {
+        if (program != &p) {
+            glUseProgram(p.id);
+            program = &p;
+        }
+        if (p.cameraStamp != cameraStamp) {
+            p.cameraStamp = cameraStamp;
+            if (p.uLightDirection >= 0) {
+                glUniform3f(p.uLightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+                glUniform3f(p.uLightColor, lightColor.x, lightColor.y, lightColor.z);
+                glUniform3f(p.uAmbient, ambient.x, ambient.y, ambient.z);
+            }
+        }
+    }
+
+    // The program for a material (`lit`: the draw has normals to light); null when it cannot be built.
+    GlProgram* ProgramFor(const Material& m, bool hasVertexColors, bool lit, bool instanced) {
+        unsigned bits = 0;
+        if (lit && m.Shader() == ShaderKind::Lit) {
+            bits |= detail::kProgramLit;
+            if (m.DoubleSided()) {
+                bits |= detail::kProgramDoubleSided;
+            }
+        }
+        if (m.MainTexture()) {
+            bits |= detail::kProgramTextured;
+        }
+        if (hasVertexColors) {
+            bits |= detail::kProgramVertexColor;
+        }
+        if (instanced) {
+            bits |= detail::kProgramInstanced;
+        }
+        return programs->Get(bits);
+    }
+
+    void ApplyMaterial(const Material& m, GlProgram& p) {
+        Use(p);
+        Color c = m.GetColor();
+        glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
+        if (const Texture* tex = m.MainTexture().get()) {
+            BindTextureId(TextureId(*tex));
+        }
+        SetCull(!m.DoubleSided());
+        switch (m.GetRenderMode()) {
+        case RenderMode::Opaque:
+            SetBlend(Blend::Off);
+            SetDepthWrite(true);
+            break;
+        case RenderMode::Transparent:
+            SetBlend(Blend::Alpha);
+            SetDepthWrite(false);
+            break;
+        case RenderMode::Additive:
+            SetBlend(Blend::Additive);
+            SetDepthWrite(false);
+            break;
+        }
+    }
+
+    void SetSingleMatrices(GlProgram& p, const Mat4& mvp, const Mat4* model) {
+        glUniformMatrix4fv(p.uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        if (model && p.uNormalMatrix >= 0) {
+            Mat3 n = NormalMatrix(*model);
+            glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         }
     }
 
     void StreamDraw(const std::vector<GpuVertex>& v, std::span<const std::uint32_t> indices) {
-        glBindVertexArray(streamVao);
+        BindVao(streamVao);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
         // Orphaning the buffer lets the driver hand out fresh storage instead of waiting.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GpuVertex)), v.data(), GL_STREAM_DRAW);
@@ -400,9 +482,43 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Filters the scene into the output framebuffer (edge smoothing), once per frame, before the
+    // canvas, the blit to the window and any read-back.
+    void ResolveScene() {
+        if (!smoothPending) {
+            glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+            return;
+        }
+        smoothPending = false;
+        GlProgram* edge = programs->EdgeSmoothing();
+        glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_SCISSOR_TEST);
+        SetDepthTest(false);
+        SetDepthWrite(false);
+        SetBlend(Blend::Off);
+        SetCull(false);
+        if (!edge) {
+            // No filter: copy the scene as it is.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+            return;
+        }
+        Use(*edge);
+        BindTextureId(sceneTex);
+        BindVao(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The scene texture is next frame's render target: leave it bound to no texture unit.
+        BindTextureId(0);
+    }
+
     void Purge() {
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (!it->second.life || !it->second.life->alive) {
+                if (boundVao == it->second.vao) {
+                    boundVao = 0;
+                }
                 glDeleteVertexArrays(1, &it->second.vao);
                 glDeleteBuffers(1, &it->second.vbo);
                 glDeleteBuffers(1, &it->second.ebo);
@@ -413,6 +529,9 @@ struct GlRenderer::Impl {
         }
         for (auto it = textures.begin(); it != textures.end();) {
             if (!it->second.life || !it->second.life->alive) {
+                if (boundTexture == it->second.id) {
+                    boundTexture = 0;
+                }
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
             } else {
@@ -461,27 +580,31 @@ public:
         indices_.clear();
         texture_ = nullptr;
         ResetState();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        impl_.SetDepthTest(false);
+        impl_.SetCull(false);
+        impl_.SetDepthWrite(false);
+        impl_.SetBlend(Blend::Alpha);
         glViewport(0, 0, impl_.size.x, impl_.size.y);
         glDisable(GL_SCISSOR_TEST);
-        Mat4 ortho =
+        ortho_ =
             glm::ortho(0.0f, static_cast<float>(impl_.size.x), 0.0f, static_cast<float>(impl_.size.y), -1.0f, 1.0f);
-        glUniformMatrix4fv(impl_.uViewProj, 1, GL_FALSE, glm::value_ptr(ortho));
-        GlRenderer::Impl::SetIdentityInstance();
-        glUniform4f(impl_.uColor, 1, 1, 1, 1);
-        glUniform1f(impl_.uLit, 0.0f);
     }
 
     void Flush() {
         if (indices_.empty()) {
             return;
         }
-        impl_.BindTexture(texture_);
-        impl_.StreamDraw(vertices_, indices_);
+        unsigned bits = detail::kProgramVertexColor | (texture_ ? detail::kProgramTextured : 0u);
+        GlProgram* p = impl_.programs->Get(bits);
+        if (p) {
+            impl_.Use(*p);
+            glUniform4f(p->uColor, 1, 1, 1, 1);
+            glUniformMatrix4fv(p->uMvp, 1, GL_FALSE, glm::value_ptr(ortho_));
+            if (texture_) {
+                impl_.BindTextureId(impl_.TextureId(*texture_));
+            }
+            impl_.StreamDraw(vertices_, indices_);
+        }
         vertices_.clear();
         indices_.clear();
     }
@@ -495,10 +618,10 @@ protected:
         }
         glEnable(GL_SCISSOR_TEST);
         // Pixels whose centres lie inside the clip are kept.
-        int x0 = static_cast<int>(std::lround(clip.xMin()));
-        int y0 = static_cast<int>(std::lround(clip.yMin()));
-        int x1 = static_cast<int>(std::lround(clip.xMax()));
-        int y1 = static_cast<int>(std::lround(clip.yMax()));
+        int x0 = static_cast<int>(std::lround(clip.XMin()));
+        int y0 = static_cast<int>(std::lround(clip.YMin()));
+        int x1 = static_cast<int>(std::lround(clip.XMax()));
+        int y1 = static_cast<int>(std::lround(clip.YMax()));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
 
@@ -507,6 +630,7 @@ private:
     std::vector<GpuVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     const Texture* texture_ = nullptr;
+    Mat4 ortho_{1.0f};
 };
 
 GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {}
@@ -518,43 +642,22 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
     m.stats = &r->stats_;
     r->present_ = !window.IsOffscreen();
     std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    m.programs = std::make_unique<detail::GlPrograms>(header);
+    // Build the programs every frame needs now, so that a driver that cannot take them is found
+    // at start-up rather than in the middle of a run.
     std::string err;
-    GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, err);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, err) : 0;
-    if (!vs || !fs) {
+    bool ok = m.programs->Prepare(detail::kProgramLit, err) &&
+              m.programs->Prepare(detail::kProgramVertexColor | detail::kProgramTextured, err) &&
+              m.programs->EdgeSmoothing(&err);
+    if (!ok) {
         if (error) {
             *error = err;
         }
         return nullptr;
     }
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(m.program, sizeof(log) - 1, nullptr, log);
-        if (error) {
-            *error = Format("shader link: {0}", log);
-        }
-        return nullptr;
-    }
-    glUseProgram(m.program);
-    m.uViewProj = glGetUniformLocation(m.program, "uViewProj");
-    m.uColor = glGetUniformLocation(m.program, "uColor");
-    m.uTexture = glGetUniformLocation(m.program, "uTexture");
-    m.uHasTexture = glGetUniformLocation(m.program, "uHasTexture");
-    m.uLit = glGetUniformLocation(m.program, "uLit");
-    m.uLightDirection = glGetUniformLocation(m.program, "uLightDirection");
-    m.uLightColor = glGetUniformLocation(m.program, "uLightColor");
-    m.uAmbient = glGetUniformLocation(m.program, "uAmbient");
-    glUniform1i(m.uTexture, 0);
 
     glGenBuffers(1, &m.instanceVbo);
+    glGenVertexArrays(1, &m.emptyVao);
     glGenVertexArrays(1, &m.streamVao);
     glGenBuffers(1, &m.streamVbo);
     glGenBuffers(1, &m.streamEbo);
@@ -562,6 +665,7 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
     glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.streamEbo);
     Impl::SetupVertexLayout();
+    m.ForgetState();
 
     if (!m.MakeFramebuffer(window.DrawableSize(), error)) {
         return nullptr;
@@ -586,13 +690,18 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.id);
     }
     glDeleteBuffers(1, &m.instanceVbo);
+    glDeleteVertexArrays(1, &m.emptyVao);
     glDeleteVertexArrays(1, &m.streamVao);
     glDeleteBuffers(1, &m.streamVbo);
     glDeleteBuffers(1, &m.streamEbo);
-    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteFramebuffers(1, &m.outFbo);
     glDeleteRenderbuffers(1, &m.colorRb);
     glDeleteRenderbuffers(1, &m.depthRb);
-    glDeleteProgram(m.program);
+    if (m.sceneFbo) {
+        glDeleteFramebuffers(1, &m.sceneFbo);
+        glDeleteTextures(1, &m.sceneTex);
+    }
+    m.programs.reset();
 }
 
 IVec2 GlRenderer::FramebufferSize() const {
@@ -611,6 +720,25 @@ void GlRenderer::SetFramebufferSize(IVec2 size) {
 
 void GlRenderer::FollowWindowSize() {
     impl_->followWindow = true;
+}
+
+bool GlRenderer::EdgeSmoothing() const {
+    return impl_->edgeSmoothing;
+}
+
+void GlRenderer::SetEdgeSmoothing(bool on) {
+    Impl& m = *impl_;
+    if (on == m.edgeSmoothing) {
+        return;
+    }
+    window_.MakeCurrent();
+    m.edgeSmoothing = on;
+    std::string error;
+    if (!m.MakeSceneTarget(&error)) {
+        Log::Error("Renderer: {0}", error);
+        m.edgeSmoothing = false;
+        m.MakeSceneTarget(nullptr);
+    }
 }
 
 void GlRenderer::SetKeepAspect(float aspect) {
@@ -663,19 +791,23 @@ void GlRenderer::BeginFrame() {
             }
         }
     }
+    m.ForgetState();
     m.Purge();
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    glUseProgram(m.program);
+    // Nothing is pending until a camera draws: a frame with no camera (an app showing its last
+    // picture again) keeps the output as it is.
+    glBindFramebuffer(GL_FRAMEBUFFER, m.SceneTarget());
+    m.smoothPending = false;
     glViewport(0, 0, m.size.x, m.size.y);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW); // the engine's front faces wind clockwise (left-handed)
     glCullFace(GL_BACK);
-    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    m.SetDepthWrite(true);
 }
 
 void GlRenderer::BeginCamera(const CameraView& view) {
     Impl& m = *impl_;
-    m.view = view;
+    m.smoothPending = m.SceneTarget() != m.outFbo;
     m.viewProj = view.projection * view.view;
     int x = static_cast<int>(std::lround(view.viewport.x));
     int y = static_cast<int>(std::lround(view.viewport.y));
@@ -695,22 +827,22 @@ void GlRenderer::BeginCamera(const CameraView& view) {
         clear |= GL_COLOR_BUFFER_BIT;
     }
     if (view.clearDepth) {
-        glDepthMask(GL_TRUE);
+        // A depth buffer without stencil (nothing draws with a stencil): a combined depth-stencil
+        // buffer cleared without its stencil made the rasteriser keep the stencil of every tile.
+        m.SetDepthWrite(true);
         clear |= GL_DEPTH_BUFFER_BIT;
     }
     if (clear) {
         glClear(clear);
     }
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(m.viewProj));
+    m.SetDepthTest(true);
     Vec3 dir = view.lightDirection;
-    glUniform3f(m.uLightDirection, dir.x, dir.y, dir.z);
-    Color lc = view.lightColor;
     float li = glm::length(dir) > 0.0f ? view.lightIntensity : 0.0f;
-    glUniform3f(m.uLightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(m.uAmbient, view.ambient.r, view.ambient.g, view.ambient.b);
+    m.lightDirection = dir;
+    m.lightColor = Vec3(view.lightColor.r, view.lightColor.g, view.lightColor.b) * li;
+    m.ambient = Vec3(view.ambient.r, view.ambient.g, view.ambient.b);
+    ++m.cameraStamp;
 }
 
 void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) {
@@ -720,7 +852,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
 void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
                                    std::span<const Mat4> models) {
     Impl& m = *impl_;
-    if (models.empty() || mesh.vertexCount() == 0 || subMesh < 0 || subMesh >= mesh.subMeshCount()) {
+    if (models.empty() || mesh.VertexCount() == 0 || subMesh < 0 || subMesh >= mesh.SubMeshCount()) {
         return;
     }
     GpuMesh& g = m.Upload(mesh);
@@ -728,12 +860,25 @@ void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material
     if (count == 0) {
         return;
     }
-    m.ApplyMaterial(material, true);
-    m.UploadInstances(models);
-    glBindVertexArray(g.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(first * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(models.size()));
+    bool instanced = models.size() > 1;
+    GlProgram* p = m.ProgramFor(material, g.hasColors, true, instanced);
+    if (!p) {
+        return;
+    }
+    m.ApplyMaterial(material, *p);
+    if (instanced) {
+        m.UploadInstances(models, p->uLightDirection >= 0);
+    } else {
+        m.SetSingleMatrices(*p, m.viewProj * models[0], &models[0]);
+    }
+    m.BindVao(g.vao);
+    const void* offset = reinterpret_cast<void*>(first * sizeof(std::uint32_t));
+    if (instanced) {
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
+                                static_cast<GLsizei>(models.size()));
+    } else {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+    }
     ++stats_.drawCalls;
     stats_.triangles += count / 3 * models.size();
 }
@@ -755,13 +900,18 @@ void GlRenderer::DrawWorldTriangles(std::span<const WorldVertex> vertices, std::
         g.uv[1] = vertices[i].uv.y;
         SetColorBytes(g, vertices[i].color);
     }
-    m.ApplyMaterial(material, false);
-    glDisable(GL_CULL_FACE);
-    Impl::SetIdentityInstance();
+    GlProgram* p = m.ProgramFor(material, true, false, false);
+    if (!p) {
+        return;
+    }
+    m.ApplyMaterial(material, *p);
+    m.SetCull(false);
+    m.SetSingleMatrices(*p, m.viewProj, nullptr);
     m.StreamDraw(m.scratch, indices);
 }
 
 CanvasDrawer& GlRenderer::BeginCanvas() {
+    impl_->ResolveScene();
     impl_->canvas->Begin();
     return *impl_->canvas;
 }
@@ -774,12 +924,13 @@ void GlRenderer::EndCanvas() {
 
 void GlRenderer::EndFrame() {
     Impl& m = *impl_;
-    glDepthMask(GL_TRUE);
+    m.ResolveScene();
+    m.SetDepthWrite(true);
     if (present_ && !window_.IsOffscreen()) {
         IVec2 ws = window_.DrawableSize();
-        Rect r = PresentRect();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.outFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        Rect r = PresentRect();
         if (static_cast<int>(r.width) != ws.x || static_cast<int>(r.height) != ws.y) {
             // The bars around the picture.
             glDisable(GL_SCISSOR_TEST);
@@ -794,7 +945,7 @@ void GlRenderer::EndFrame() {
         glBlitFramebuffer(0, 0, m.size.x, m.size.y, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
                           x1 - x0 == m.size.x && y1 - y0 == m.size.y ? GL_NEAREST : GL_LINEAR);
         window_.SwapBuffers();
-        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.outFbo);
     } else {
         glFlush();
     }
@@ -816,11 +967,12 @@ void GlRenderer::Finish() {
 bool GlRenderer::ReadPixels(PixelImage& out) {
     Impl& m = *impl_;
     window_.MakeCurrent();
+    m.ResolveScene();
     out.width = m.size.x;
     out.height = m.size.y;
     out.pixels.assign(static_cast<size_t>(m.size.x) * m.size.y * 4, 0);
     std::vector<std::uint8_t> bottomUp(out.pixels.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.outFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m.size.x, m.size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     size_t row = static_cast<size_t>(m.size.x) * 4;
@@ -828,7 +980,7 @@ bool GlRenderer::ReadPixels(PixelImage& out) {
         std::memcpy(out.pixels.data() + static_cast<size_t>(y) * row,
                     bottomUp.data() + static_cast<size_t>(m.size.y - 1 - y) * row, row);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.outFbo);
     m.CheckErrors("read-back");
     return true;
 }

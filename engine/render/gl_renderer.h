@@ -1,9 +1,11 @@
 #pragma once
 /// `GlRenderer`: the OpenGL 3.3 core backend (functions through libepoxy; GLSL kept portable to
-/// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + depth/stencil) of
+/// OpenGL ES 3.0). It always draws into its own framebuffer (colour RGBA8 + 24-bit depth) of
 /// `FramebufferSize()` pixels and, when it has a window that is shown, blits that to the window
 /// at the end of each frame, scaled to fit the window and centred with black bars where the
-/// shapes differ. Screenshots read the engine's framebuffer, so their size does not
+/// shapes differ. Edges of the 3D scene are smoothed (a post-process filter over the
+/// scene, run before the canvas, the blit and any read-back; on by default); the canvas is drawn
+/// after it, so text and interface art stay crisp. Screenshots read the engine's framebuffer, so their size does not
 /// depend on the window. Meshes and textures are uploaded on first use and refreshed when their
 /// `Version()` changes (textures never change); GPU copies of freed assets are released a frame later.
 
@@ -58,6 +60,9 @@ public:
     /// benchmarks that measure rendering alone).
     bool PresentsToWindow() const { return present_; }
     void SetPresentToWindow(bool on) { present_ = on; }
+    /// Whether the 3D scene's edges are smoothed (see the top of this file).
+    bool EdgeSmoothing() const;
+    void SetEdgeSmoothing(bool on);
     /// Waits until the GPU has finished the frame's work (benchmarks).
     void Finish();
 

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Light);
-
 Light* Light::Active() {
     for (Light* l : FindObjectsOfType<Light>()) {
         if (l->Enabled()) {

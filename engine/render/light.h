@@ -18,12 +18,12 @@ class Light : public Behaviour {
     /// The light that lights the scene now: the first enabled one on an active object, or null.
     static Light* Active();
 
-    LightType type() const { return type_; }
+    LightType Type() const { return type_; }
     void SetType(LightType t) { type_ = t; }
     /// Colour and intensity (a multiplier of the colour).
-    Color color() const { return color_; }
+    Color GetColor() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
-    float intensity() const { return intensity_; }
+    float Intensity() const { return intensity_; }
     void SetIntensity(float i) { intensity_ = i; }
     /// The direction the light travels in world space (its forward axis).
     Vec3 Direction() const;

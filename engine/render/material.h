@@ -4,7 +4,7 @@
 /// further named colours and floats for particle and UI shaders.
 ///
 /// Materials are shared assets. Renderers hand out per-renderer copies on first write access
-/// (`Renderer::material()` / `materials()`), so recolouring one object does not recolour every
+/// (`RendererComponent::GetMaterial()` / `Materials()`), so recolouring one object does not recolour every
 /// object that shares the asset.
 
 #include <memory>
@@ -49,19 +49,19 @@ public:
     explicit Material(ShaderKind shader, const Color& color = Color::White());
 
     /// The shading model and the render mode.
-    ShaderKind shader() const { return shader_; }
+    ShaderKind Shader() const { return shader_; }
     void SetShader(ShaderKind s) { shader_ = s; }
-    RenderMode renderMode() const { return renderMode_; }
+    RenderMode GetRenderMode() const { return renderMode_; }
     void SetRenderMode(RenderMode m) { renderMode_ = m; }
     /// Draw both faces (plane-like meshes seen from behind); false culls back faces.
-    bool doubleSided() const { return doubleSided_; }
+    bool DoubleSided() const { return doubleSided_; }
     void SetDoubleSided(bool v) { doubleSided_ = v; }
     /// Order within the transparent pass: higher draws later (on top); ties sort back to front.
-    int renderQueue() const { return renderQueue_; }
+    int GetRenderQueue() const { return renderQueue_; }
     void SetRenderQueue(int q) { renderQueue_ = q; }
 
     /// The main colour ("_Color", white by default).
-    Color color() const { return GetColor(kColor); }
+    Color GetColor() const { return GetColor(kColor); }
     void SetColor(const Color& c) { SetColor(kColor, c); }
     /// A named colour; white when the material has no such property.
     Color GetColor(std::string_view name) const;
@@ -73,7 +73,7 @@ public:
     std::shared_ptr<Texture> GetTexture(std::string_view name) const;
     void SetTexture(std::string_view name, std::shared_ptr<Texture> t);
     /// The main texture ("_MainTex").
-    std::shared_ptr<Texture> mainTexture() const { return GetTexture(kMainTex); }
+    std::shared_ptr<Texture> MainTexture() const { return GetTexture(kMainTex); }
     void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture(kMainTex, std::move(t)); }
     /// Whether a colour, float or texture of this name is set.
     bool HasProperty(std::string_view name) const;

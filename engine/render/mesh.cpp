@@ -83,7 +83,7 @@ int Mesh::AddBlendShape(std::string name, std::vector<Vec3> deltaVertices, std::
 }
 
 std::string Mesh::GetBlendShapeName(int index) const {
-    if (index < 0 || index >= blendShapeCount()) {
+    if (index < 0 || index >= BlendShapeCount()) {
         return {};
     }
     return blendShapes_[static_cast<size_t>(index)].name;

@@ -38,24 +38,24 @@ public:
     Mesh() = default;
 
     // Vertex streams. Every non-empty stream must have one entry per vertex.
-    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& Vertices() const { return vertices_; }
     void SetVertices(std::vector<Vec3> v);
-    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec3>& Normals() const { return normals_; }
     void SetNormals(std::vector<Vec3> n);
-    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<Vec2>& UV() const { return uv_; }
     void SetUV(std::vector<Vec2> uv);
     /// Optional per-vertex colours, multiplied with the material colour.
-    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Color>& Colors() const { return colors_; }
     void SetColors(std::vector<Color> c);
     /// Number of vertices.
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int VertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Exchanges the position and normal arrays with the given ones (for meshes rewritten every
     /// frame, so no storage is allocated); updates the bounds and the version.
     void SwapVertexStreams(std::vector<Vec3>& positions, std::vector<Vec3>& normals);
 
     // Sub-meshes (triangle index lists, three per triangle).
     /// Number of sub-meshes; SetSubMeshCount adds empty ones or drops the last ones.
-    int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+    int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     void SetSubMeshCount(int count);
     /// Sets the triangles of sub-mesh `subMesh` (growing the sub-mesh count when needed).
     void SetTriangles(std::vector<std::uint32_t> indices, int subMesh = 0);
@@ -66,15 +66,15 @@ public:
 
     // Skinning.
     /// Per-vertex bone weights (empty for a mesh that is not skinned).
-    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    const std::vector<BoneWeight>& BoneWeights() const { return boneWeights_; }
     void SetBoneWeights(std::vector<BoneWeight> w);
     /// Inverse bind matrices: mesh space to each bone's space at bind time.
-    const std::vector<Mat4>& bindposes() const { return bindposes_; }
+    const std::vector<Mat4>& Bindposes() const { return bindposes_; }
     void SetBindposes(std::vector<Mat4> b);
 
     // Blend shapes, addressed by index in the order they were added.
     /// Number of blend shapes.
-    int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
+    int BlendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
     /// Adds a shape; returns its index. `deltaNormals` may be empty.
     int AddBlendShape(std::string name, std::vector<Vec3> deltaVertices, std::vector<Vec3> deltaNormals = {});
     /// Shape `index` (must exist).
@@ -87,7 +87,7 @@ public:
     void ClearBlendShapes();
 
     /// Axis-aligned box around the vertices (updated by SetVertices and RecalculateBounds).
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& GetBounds() const { return bounds_; }
     void RecalculateBounds();
     /// Smooth normals from the triangles (area-weighted average of the faces at each vertex).
     void RecalculateNormals();

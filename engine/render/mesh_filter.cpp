@@ -4,9 +4,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshFilter);
-
-std::shared_ptr<Mesh> MeshFilter::mesh() {
+std::shared_ptr<Mesh> MeshFilter::GetMesh() {
     if (mesh_ && owned_ != mesh_.get()) {
         mesh_ = mesh_->Clone();
         owned_ = mesh_.get();

@@ -14,10 +14,10 @@ class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter)
 
     /// The mesh asset as assigned.
-    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
     /// This filter's own copy of the mesh (made on first access), for editing one object's geometry.
-    std::shared_ptr<Mesh> mesh();
+    std::shared_ptr<Mesh> GetMesh();
     void SetMesh(std::shared_ptr<Mesh> m) { SetSharedMesh(std::move(m)); }
 
     void VisitFields(FieldVisitor& v) override;

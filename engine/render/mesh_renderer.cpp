@@ -7,36 +7,34 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer);
-
 const Material& DefaultMaterial() {
     static const Material m(ShaderKind::Lit, Color::White());
     return m;
 }
 
-Bounds MeshRenderer::bounds() const {
+Bounds MeshRenderer::GetBounds() const {
     auto* filter = gameObject()->GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh()) {
+    if (!filter || !filter->SharedMesh()) {
         return Bounds(transform()->Position(), Vec3(0.0f));
     }
-    return TransformBounds(filter->sharedMesh()->bounds(), transform()->LocalToWorldMatrix());
+    return TransformBounds(filter->SharedMesh()->GetBounds(), transform()->LocalToWorldMatrix());
 }
 
 void MeshRenderer::CollectDraws(RenderQueue& queue) {
     ClearVisible();
     auto* filter = gameObject()->GetComponent<MeshFilter>();
-    if (!filter || !filter->sharedMesh()) {
+    if (!filter || !filter->SharedMesh()) {
         return;
     }
-    const Mesh& mesh = *filter->sharedMesh();
+    const Mesh& mesh = *filter->SharedMesh();
     const Mat4& model = transform()->LocalToWorldMatrix();
-    Bounds world = TransformBounds(mesh.bounds(), model);
+    Bounds world = TransformBounds(mesh.GetBounds(), model);
     if (!queue.IsVisible(world)) {
         return;
     }
     MarkVisible();
-    const auto& mats = sharedMaterials();
-    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const auto& mats = SharedMaterials();
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
         const Material* m = nullptr;
         if (!mats.empty()) {
             m = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();

@@ -11,7 +11,7 @@ namespace engine {
 class MeshRenderer : public RendererComponent {
     ENGINE_COMPONENT(MeshRenderer)
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(RenderQueue& queue) override;
 };
 

@@ -8,10 +8,9 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
-
-ENGINE_REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 
@@ -93,6 +92,14 @@ float ParticleSystem::Rand01() {
     rng_ ^= rng_ >> 17;
     rng_ ^= rng_ << 5;
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::OnEnable() {
+    RenderSystem::Register(*this, *this);
+}
+
+void ParticleSystem::OnDisable() {
+    RenderSystem::Unregister(*this, *this);
 }
 
 void ParticleSystem::Awake() {

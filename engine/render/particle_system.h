@@ -1,11 +1,11 @@
 #pragma once
 /// `ParticleSystem`: coloured billboards emitted in bursts and streams: pick-up sparkles,
 /// splashes, confetti. The modules follow the familiar layout:
-///  - `main()`: the cycle `duration` (seconds), looping, start delay, lifetime, speed, size and
+///  - `Main()`: the cycle `duration` (seconds), looping, start delay, lifetime, speed, size and
 ///    colour (each picked between two values), gravity, the particle budget and the simulation
 ///    space;
-///  - `emission()`: a rate over time and bursts at times within the cycle;
-///  - `shape()`: where particles start and which way they fly (point, sphere, cone along +z);
+///  - `Emission()`: a rate over time and bursts at times within the cycle;
+///  - `Shape()`: where particles start and which way they fly (point, sphere, cone along +z);
 ///  - colour and size over lifetime: start values are multiplied by a value that runs from 1 to
 ///    `colorOverLifetimeEnd` / `sizeOverLifetimeEnd` (a fade-out by default).
 /// It simulates in Update by the scaled frame time and draws camera-facing quads with a soft round
@@ -93,10 +93,10 @@ class ParticleSystem : public Behaviour, public Drawable {
     ~ParticleSystem() override;
 
     /// The modules, to read and change.
-    ParticleMainModule& main() { return main_; }
-    const ParticleMainModule& main() const { return main_; }
-    ParticleEmissionModule& emission() { return emission_; }
-    ParticleShapeModule& shape() { return shape_; }
+    ParticleMainModule& Main() { return main_; }
+    const ParticleMainModule& Main() const { return main_; }
+    ParticleEmissionModule& Emission() { return emission_; }
+    ParticleShapeModule& Shape() { return shape_; }
     /// Colour and size multipliers at the end of a particle's life (1 at its start).
     Color colorOverLifetimeEnd = Color(1, 1, 1, 0);
     float sizeOverLifetimeEnd = 1.0f;
@@ -114,20 +114,23 @@ class ParticleSystem : public Behaviour, public Drawable {
     /// Emits `count` particles now.
     void Emit(int count);
     /// Playing: emitting, or particles still alive after a stop or the end of the cycle.
-    bool isPlaying() const { return playing_ && (emitting_ || !particles_.empty()); }
+    bool IsPlaying() const { return playing_ && (emitting_ || !particles_.empty()); }
     /// Emitting now; stopped (nothing playing); particles alive; the live particles.
-    bool isEmitting() const { return playing_ && emitting_; }
-    bool isStopped() const { return !isPlaying(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    bool IsEmitting() const { return playing_ && emitting_; }
+    bool IsStopped() const { return !IsPlaying(); }
+    int ParticleCount() const { return static_cast<int>(particles_.size()); }
     /// Seconds into the current cycle.
-    float time() const { return time_; }
-    const std::vector<Particle>& particles() const { return particles_; }
+    float GetTime() const { return time_; }
+    const std::vector<Particle>& Particles() const { return particles_; }
 
     /// Advances the simulation by `dt` seconds (Update does this with the frame time).
     void Simulate(float dt);
 
     void Awake() override;
     void Update() override;
+    /// Registers with the render system (see drawable.h).
+    void OnEnable() override;
+    void OnDisable() override;
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
 

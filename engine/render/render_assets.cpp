@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_assets.h"
+
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/json_fields.h"
@@ -179,7 +181,7 @@ std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {
     mesh->SetVertices(std::move(f.vertices));
     mesh->SetUV(std::move(f.uv));
     mesh->SetColors(std::move(f.colors));
-    const size_t nv = static_cast<size_t>(mesh->vertexCount());
+    const size_t nv = static_cast<size_t>(mesh->VertexCount());
     for (size_t s = 0; s < f.subMeshes.size(); ++s) {
         std::vector<std::uint32_t> tris;
         for (size_t i = 0; i < f.subMeshes[s].size(); ++i) {
@@ -258,12 +260,11 @@ std::shared_ptr<Asset> LoadMaterial(const AssetSource& src) {
     return m;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterRenderLoaders() {
     AssetLoaders::Register<Mesh>({".mesh"}, LoadMesh);
     AssetLoaders::Register<Material>({".mat"}, LoadMaterial);
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

@@ -6,7 +6,7 @@ namespace {
 Color g_ambient{0.45f, 0.45f, 0.45f, 1.0f};
 }
 
-Color RenderSettings::ambientLight() {
+Color RenderSettings::AmbientLight() {
     return g_ambient;
 }
 void RenderSettings::SetAmbientLight(const Color& c) {

@@ -10,7 +10,7 @@ namespace engine {
 class RenderSettings {
 public:
     /// Ambient light colour added to every lit surface (default a neutral 0.45 grey).
-    static Color ambientLight();
+    static Color AmbientLight();
     static void SetAmbientLight(const Color& c);
 };
 

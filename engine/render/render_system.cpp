@@ -35,6 +35,51 @@ void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) {
     Screen::SetSize(size.x, size.y);
 }
 
+void RenderSystem::AddDrawable(Component& component, Drawable& drawable) {
+    if (drawable.drawableIndex_ >= 0) {
+        return;
+    }
+    drawable.drawableIndex_ = static_cast<int>(drawables_.size());
+    drawables_.push_back({&component, &drawable});
+}
+
+void RenderSystem::RemoveDrawable(Drawable& drawable) {
+    int i = drawable.drawableIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= drawables_.size() ||
+        drawables_[static_cast<size_t>(i)].drawable != &drawable) {
+        return;
+    }
+    // Swap with the last entry: removal costs the same however many drawables a level holds.
+    drawables_[static_cast<size_t>(i)] = drawables_.back();
+    drawables_[static_cast<size_t>(i)].drawable->drawableIndex_ = i;
+    drawables_.pop_back();
+    drawable.drawableIndex_ = -1;
+}
+
+void RenderSystem::AddCamera(Camera& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) {
+        cameras_.push_back(&camera);
+    }
+}
+
+void RenderSystem::RemoveCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
+
+void RenderSystem::Register(Component& component, Drawable& drawable) {
+    if (World* w = component.GetWorld()) {
+        w->GetOrAddSystem<RenderSystem>().AddDrawable(component, drawable);
+    }
+}
+
+void RenderSystem::Unregister(Component& component, Drawable& drawable) {
+    if (World* w = component.GetWorld()) {
+        if (auto* sys = w->GetSystem<RenderSystem>()) {
+            sys->RemoveDrawable(drawable);
+        }
+    }
+}
+
 int RenderSystem::AddCanvasPass(int order, std::function<void(CanvasDrawer&)> draw, const Object* owner) {
     int id = nextPassId_++;
     CanvasPass p{id, order, std::move(draw), owner ? owner->Life() : nullptr, owner != nullptr};
@@ -50,12 +95,13 @@ void RenderSystem::RemoveCanvasPass(int id) {
                   passes_.end());
 }
 
-void RenderSystem::RenderCameras(World& world) {
+void RenderSystem::RenderCameras() {
     Renderer& r = *renderer_;
-    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*> cameras = cameras_;
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
     IVec2 fb = r.FramebufferSize();
-    if (cameras.empty() || cameras.front()->clearFlags() != CameraClearFlags::SolidColor ||
-        cameras.front()->rect() != Rect(0, 0, 1, 1)) {
+    if (cameras.empty() || cameras.front()->ClearFlags() != CameraClearFlags::SolidColor ||
+        cameras.front()->GetRect() != Rect(0, 0, 1, 1)) {
         // Nothing (or not all of the picture) is cleared by the first camera: clear to black so
         // the picture is defined.
         CameraView blank;
@@ -67,49 +113,39 @@ void RenderSystem::RenderCameras(World& world) {
         }
     }
     Light* light = Light::Active();
-    // Every drawable component of an active object, found once per frame.
-    std::vector<std::pair<Drawable*, Component*>> drawables;
-    for (auto& go : world.GetScene().Objects()) {
-        if (!go->IsAlive() || !go->ActiveInHierarchy()) {
-            continue;
-        }
-        for (auto& c : go->Components()) {
-            if (!c->IsAlive() || !c->Enabled()) {
-                continue;
-            }
-            if (auto* d = dynamic_cast<Drawable*>(c.get())) {
-                drawables.emplace_back(d, c.get());
-            }
-        }
-    }
+    const bool pixels = r.DrawsPixels();
     for (Camera* cam : cameras) {
         CameraView view;
-        view.view = cam->worldToCameraMatrix();
-        view.projection = cam->projectionMatrix();
+        view.view = cam->WorldToCameraMatrix();
+        view.projection = cam->ProjectionMatrix();
         view.position = cam->transform()->Position();
-        view.viewport = cam->pixelRect();
-        view.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
-        view.clearDepth = cam->clearFlags() != CameraClearFlags::Nothing;
-        view.background = cam->backgroundColor();
-        view.ambient = RenderSettings::ambientLight();
+        view.viewport = cam->PixelRect();
+        view.clearColor = cam->ClearFlags() == CameraClearFlags::SolidColor;
+        view.clearDepth = cam->ClearFlags() != CameraClearFlags::Nothing;
+        view.background = cam->BackgroundColor();
+        view.ambient = RenderSettings::AmbientLight();
         if (light) {
             view.lightDirection = light->Direction();
-            view.lightColor = light->color();
-            view.lightIntensity = light->intensity();
+            view.lightColor = light->GetColor();
+            view.lightIntensity = light->Intensity();
         }
         r.BeginCamera(view);
-        RenderQueue queue(*cam, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view));
-        for (auto& [d, c] : drawables) {
-            if ((cam->cullingMask() & Layers::Bit(c->gameObject()->layer())) == 0) {
+        RenderQueue queue(*cam, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view), pixels);
+        // By index: a drawable may be disabled (and so unregistered) while others collect.
+        for (size_t i = 0; i < drawables_.size(); ++i) {
+            DrawableEntry e = drawables_[i];
+            if ((cam->CullingMask() & Layers::Bit(e.component->gameObject()->Layer())) == 0) {
                 continue;
             }
-            d->CollectDraws(queue);
+            e.drawable->CollectDraws(queue);
         }
-        queue.Draw(r);
+        if (pixels) {
+            queue.Draw(r);
+        }
     }
 }
 
-void RenderSystem::OnRender(World& world) {
+void RenderSystem::OnRender(World&) {
     if (!enabled_) {
         return;
     }
@@ -117,7 +153,7 @@ void RenderSystem::OnRender(World& world) {
     IVec2 fb = r.FramebufferSize();
     Screen::SetSize(fb.x, fb.y);
     r.BeginFrame();
-    RenderCameras(world);
+    RenderCameras();
     CanvasDrawer& drawer = r.BeginCanvas();
     // Passes may add or remove passes while they draw: run over a snapshot of the ids.
     std::vector<int> ids;
@@ -145,6 +181,8 @@ void RenderSystem::OnRender(World& world) {
 
 void RenderSystem::OnShutdown(World&) {
     passes_.clear();
+    drawables_.clear();
+    cameras_.clear();
 }
 
 } // namespace engine

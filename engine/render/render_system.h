@@ -18,6 +18,10 @@
 
 namespace engine {
 
+class Camera;
+class Component;
+class Drawable;
+
 /// The render system (see the top of this file).
 class RenderSystem final : public WorldSystem {
 public:
@@ -36,7 +40,7 @@ public:
     static RenderSystem* Current();
 
     /// Rendering is the last thing in a frame.
-    int Order() const override { return 1000; }
+    SystemSlot Slot() const override { return SystemSlot::Render; }
     void OnRender(World& world) override;
     void OnShutdown(World& world) override;
 
@@ -52,6 +56,24 @@ public:
     int AddCanvasPass(int order, std::function<void(CanvasDrawer&)> draw, const Object* owner = nullptr);
     /// Removes the pass with this id (unknown ids are ignored).
     void RemoveCanvasPass(int id);
+
+    /// Registers a drawable component while it is enabled on an active object; drawables call
+    /// these from their OnEnable / OnDisable through `Register` / `Unregister`.
+    void AddDrawable(Component& component, Drawable& drawable);
+    void RemoveDrawable(Drawable& drawable);
+    /// Number of registered drawables.
+    size_t DrawableCount() const { return drawables_.size(); }
+    /// Registers an enabled camera (Camera's OnEnable / OnDisable).
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    /// The enabled cameras on active objects, in the order they were enabled.
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+
+    /// Adds `drawable` (a component of a live object) to its world's render system, creating the
+    /// system if needed; nothing for templates.
+    static void Register(Component& component, Drawable& drawable);
+    /// Removes `drawable` from its world's render system, if it is there.
+    static void Unregister(Component& component, Drawable& drawable);
 
     /// Whether frames are drawn at all (off: OnRender does nothing, for headless runs that need
     /// no pictures).
@@ -69,9 +91,16 @@ private:
         bool hasOwner;
     };
 
-    void RenderCameras(World& world);
+    void RenderCameras();
+
+    struct DrawableEntry {
+        Component* component;
+        Drawable* drawable;
+    };
 
     std::shared_ptr<Renderer> renderer_;
+    std::vector<DrawableEntry> drawables_;
+    std::vector<Camera*> cameras_;
     std::vector<CanvasPass> passes_;
     int nextPassId_ = 1;
     int frames_ = 0;

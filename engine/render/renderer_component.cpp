@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ void RendererComponent::SetSharedMaterial(std::shared_ptr<Material> m) {
     owned_[0] = nullptr;
 }
 
-const std::vector<std::shared_ptr<Material>>& RendererComponent::materials() {
+const std::vector<std::shared_ptr<Material>>& RendererComponent::Materials() {
     owned_.resize(materials_.size(), nullptr);
     for (size_t i = 0; i < materials_.size(); ++i) {
         if (materials_[i] && owned_[i] != materials_[i].get()) {
@@ -31,7 +32,7 @@ const std::vector<std::shared_ptr<Material>>& RendererComponent::materials() {
     return materials_;
 }
 
-std::shared_ptr<Material> RendererComponent::material() {
+std::shared_ptr<Material> RendererComponent::GetMaterial() {
     if (materials_.empty()) {
         return nullptr;
     }
@@ -41,6 +42,14 @@ std::shared_ptr<Material> RendererComponent::material() {
         owned_[0] = materials_[0].get();
     }
     return materials_[0];
+}
+
+void RendererComponent::OnEnable() {
+    RenderSystem::Register(*this, *this);
+}
+
+void RendererComponent::OnDisable() {
+    RenderSystem::Unregister(*this, *this);
 }
 
 void RendererComponent::VisitFields(FieldVisitor& v) {

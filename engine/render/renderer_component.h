@@ -2,10 +2,10 @@
 /// `RendererComponent`: base of the components that draw a mesh with a list of material slots
 /// (`MeshRenderer`, `SkinnedMeshRenderer`). Slot i shades sub-mesh i.
 ///
-/// `sharedMaterials()` are the assets as assigned. `materials()` (and `material()`) give this
+/// `SharedMaterials()` are the assets as assigned. `Materials()` (and `GetMaterial()`) give this
 /// renderer its own copies on first access, the way game code recolours one object without
 /// touching others; assigning with `SetMaterials` or `SetSharedMaterials` uses the given
-/// materials as they are until the next `materials()` call copies them again.
+/// materials as they are until the next `Materials()` call copies them again.
 
 #include <memory>
 #include <vector>
@@ -21,25 +21,28 @@ class Material;
 class RendererComponent : public Component, public Drawable {
 public:
     /// The material slots as assigned (shared assets).
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
     /// The first slot (null when there is none).
-    std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
     void SetSharedMaterial(std::shared_ptr<Material> m);
 
     /// This renderer's own copies of its materials (made on first access per slot).
-    const std::vector<std::shared_ptr<Material>>& materials();
+    const std::vector<std::shared_ptr<Material>>& Materials();
     void SetMaterials(std::vector<std::shared_ptr<Material>> m) { SetSharedMaterials(std::move(m)); }
     /// This renderer's own copy of the first slot (null when there is none).
-    std::shared_ptr<Material> material();
+    std::shared_ptr<Material> GetMaterial();
     void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
 
     /// World-space bounding box of what it draws (as of the last update or render).
-    virtual Bounds bounds() const = 0;
+    virtual Bounds GetBounds() const = 0;
     /// Whether it was inside a camera's view in the last rendered frame.
-    bool isVisible() const { return visible_; }
+    bool IsVisible() const { return visible_; }
 
     void VisitFields(FieldVisitor& v) override;
+    /// Registers with the render system (see drawable.h); overrides call these.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     /// Called by CollectDraws implementations when something was queued.

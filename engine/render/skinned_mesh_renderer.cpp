@@ -8,8 +8,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(SkinnedMeshRenderer);
-
 SkinnedMeshRenderer::SkinnedMeshRenderer() = default;
 SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 
@@ -20,11 +18,11 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> m) {
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount()) {
+    if (!mesh_ || index < 0 || index >= mesh_->BlendShapeCount()) {
         return;
     }
-    if (weights_.size() < static_cast<size_t>(mesh_->blendShapeCount())) {
-        weights_.resize(static_cast<size_t>(mesh_->blendShapeCount()), 0.0f);
+    if (weights_.size() < static_cast<size_t>(mesh_->BlendShapeCount())) {
+        weights_.resize(static_cast<size_t>(mesh_->BlendShapeCount()), 0.0f);
     }
     if (weights_[static_cast<size_t>(index)] != weight) {
         weights_[static_cast<size_t>(index)] = weight;
@@ -34,7 +32,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    if (!mesh_ || index < 0 || index >= mesh_->blendShapeCount() || static_cast<size_t>(index) >= weights_.size()) {
+    if (!mesh_ || index < 0 || index >= mesh_->BlendShapeCount() || static_cast<size_t>(index) >= weights_.size()) {
         return 0.0f;
     }
     return weights_[static_cast<size_t>(index)];
@@ -42,14 +40,14 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::Morph() {
     const Mesh& m = *mesh_;
-    morphedPositions_ = m.vertices();
-    const auto& baseNormals = m.normals();
+    morphedPositions_ = m.Vertices();
+    const auto& baseNormals = m.Normals();
     morphedNormals_.resize(morphedPositions_.size());
     for (size_t i = 0; i < morphedNormals_.size(); ++i) {
         morphedNormals_[i] = i < baseNormals.size() ? baseNormals[i] : Vec3(0, 1, 0);
     }
     bool normalsChanged = false;
-    for (int s = 0; s < m.blendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
+    for (int s = 0; s < m.BlendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
         float w = weights_[static_cast<size_t>(s)] / 100.0f;
         if (w == 0.0f) {
             continue;
@@ -90,9 +88,9 @@ void SkinnedMeshRenderer::Deform() {
     if (!deformed_ || meshChanged) {
         deformed_ = std::make_shared<Mesh>();
         deformed_->SetName(m.Name() + " (Skinned)");
-        deformed_->SetUV(m.uv());
-        deformed_->SetColors(m.colors());
-        for (int s = 0; s < m.subMeshCount(); ++s) {
+        deformed_->SetUV(m.UV());
+        deformed_->SetColors(m.Colors());
+        for (int s = 0; s < m.SubMeshCount(); ++s) {
             deformed_->SetTriangles(m.GetTriangles(s), s);
         }
         deformedValid_ = false;
@@ -100,18 +98,9 @@ void SkinnedMeshRenderer::Deform() {
     // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
     // result still holds.
     const Mat4& self = transform()->LocalToWorldMatrix();
-    const auto& bindposes = m.bindposes();
-    const bool skinned = !m.boneWeights().empty() && !bindposes.empty();
+    const bool skinned = !m.BoneWeights().empty() && !m.Bindposes().empty();
     std::vector<Mat4> matrices;
-    if (skinned) {
-        matrices.resize(bindposes.size());
-        for (size_t b = 0; b < bindposes.size(); ++b) {
-            Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
-            matrices[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
-        }
-    } else {
-        matrices.push_back(self);
-    }
+    BoneMatrices(matrices);
     if (deformedValid_ && matrices == lastMatrices_) {
         lastDeformFrame_ = frame;
         return;
@@ -122,7 +111,7 @@ void SkinnedMeshRenderer::Deform() {
     positions.resize(morphedPositions_.size());
     normals.resize(morphedPositions_.size());
     if (skinned) {
-        const auto& weights = m.boneWeights();
+        const auto& weights = m.BoneWeights();
         const size_t nb = matrices.size();
         for (size_t i = 0; i < positions.size(); ++i) {
             const BoneWeight& bw = i < weights.size() ? weights[i] : BoneWeight{};
@@ -155,6 +144,7 @@ void SkinnedMeshRenderer::Deform() {
         }
     }
     deformed_->SwapVertexStreams(positions, normals);
+    ++deformCount_;
     scratchPositions_ = std::move(positions);
     scratchNormals_ = std::move(normals);
     lastMatrices_ = std::move(matrices);
@@ -170,47 +160,106 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     Deform();
     Mat4 toLocal = transform()->WorldToLocalMatrix();
     Mat3 nm = glm::transpose(glm::inverse(Mat3(toLocal)));
-    std::vector<Vec3> p = deformed_->vertices();
-    std::vector<Vec3> n = deformed_->normals();
+    std::vector<Vec3> p = deformed_->Vertices();
+    std::vector<Vec3> n = deformed_->Normals();
     for (size_t i = 0; i < p.size(); ++i) {
         p[i] = Vec3(toLocal * Vec4(p[i], 1.0f));
         n[i] = glm::normalize(nm * n[i]);
     }
     out.SetVertices(std::move(p));
     out.SetNormals(std::move(n));
-    out.SetUV(mesh_->uv());
-    out.SetColors(mesh_->colors());
-    out.SetSubMeshCount(mesh_->subMeshCount());
-    for (int s = 0; s < mesh_->subMeshCount(); ++s) {
+    out.SetUV(mesh_->UV());
+    out.SetColors(mesh_->Colors());
+    out.SetSubMeshCount(mesh_->SubMeshCount());
+    for (int s = 0; s < mesh_->SubMeshCount(); ++s) {
         out.SetTriangles(mesh_->GetTriangles(s), s);
     }
 }
 
-Bounds SkinnedMeshRenderer::bounds() const {
-    if (deformed_ && deformedValid_) {
-        return deformed_->bounds();
+void SkinnedMeshRenderer::BoneMatrices(std::vector<Mat4>& out) const {
+    out.clear();
+    const Mat4& self = transform()->LocalToWorldMatrix();
+    const auto& bindposes = mesh_->Bindposes();
+    if (mesh_->BoneWeights().empty() || bindposes.empty()) {
+        out.push_back(self);
+        return;
     }
-    if (mesh_) {
-        return TransformBounds(mesh_->bounds(), transform()->LocalToWorldMatrix());
+    out.resize(bindposes.size());
+    for (size_t b = 0; b < bindposes.size(); ++b) {
+        Transform* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
+        out[b] = (bone ? bone->LocalToWorldMatrix() : self) * bindposes[b];
+    }
+}
+
+Bounds SkinnedMeshRenderer::PoseBounds() const {
+    const Mesh& m = *mesh_;
+    if (deltaBoundsFrom_ != &m || deltaBoundsVersion_ != m.Version() ||
+        shapeDeltaBounds_.size() != static_cast<size_t>(m.BlendShapeCount())) {
+        shapeDeltaBounds_.clear();
+        for (int s = 0; s < m.BlendShapeCount(); ++s) {
+            const auto& d = m.GetBlendShape(s).deltaVertices;
+            Vec3 lo(0.0f);
+            Vec3 hi(0.0f);
+            for (const Vec3& v : d) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            shapeDeltaBounds_.push_back(Bounds::FromMinMax(lo, hi));
+        }
+        deltaBoundsFrom_ = &m;
+        deltaBoundsVersion_ = m.Version();
+    }
+    // Every morphed vertex lies in the mesh's box grown by each shape's offsets times its weight.
+    Vec3 lo = m.GetBounds().Min();
+    Vec3 hi = m.GetBounds().Max();
+    for (size_t s = 0; s < shapeDeltaBounds_.size() && s < weights_.size(); ++s) {
+        float w = weights_[s] / 100.0f;
+        Vec3 a = shapeDeltaBounds_[s].Min() * w;
+        Vec3 b = shapeDeltaBounds_[s].Max() * w;
+        lo += glm::min(a, b);
+        hi += glm::max(a, b);
+    }
+    Bounds local = Bounds::FromMinMax(lo, hi);
+    // A skinned vertex is a weighted mean of its bones' placements of it (or the renderer's own
+    // placement when it has no weights), so it lies in the box around all of them.
+    std::vector<Mat4> matrices;
+    BoneMatrices(matrices);
+    Bounds world = TransformBounds(local, transform()->LocalToWorldMatrix());
+    for (const Mat4& mat : matrices) {
+        world.Encapsulate(TransformBounds(local, mat));
+    }
+    return world;
+}
+
+Bounds SkinnedMeshRenderer::GetBounds() const {
+    if (deformed_ && deformedValid_ && lastDeformFrame_ == Time::FrameCount()) {
+        return deformed_->GetBounds();
+    }
+    if (mesh_ && mesh_->VertexCount() > 0) {
+        return PoseBounds();
     }
     return Bounds(transform()->Position(), Vec3(0.0f));
 }
 
 void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
     ClearVisible();
-    if (!mesh_ || mesh_->vertexCount() == 0) {
+    if (!mesh_ || mesh_->VertexCount() == 0) {
         return;
     }
-    if (lastDeformFrame_ != Time::FrameCount() || !deformedValid_) {
-        Deform();
-    }
-    Bounds world = deformed_->bounds();
-    if (!queue.IsVisible(world)) {
+    bool current = deformedValid_ && lastDeformFrame_ == Time::FrameCount();
+    if (!queue.IsVisible(current ? deformed_->GetBounds() : PoseBounds())) {
         return;
     }
     MarkVisible();
-    const auto& mats = sharedMaterials();
-    for (int s = 0; s < deformed_->subMeshCount(); ++s) {
+    if (!queue.DrawsPixels()) {
+        return; // nothing will draw the vertices: leave them undeformed
+    }
+    if (!current) {
+        Deform();
+    }
+    Bounds world = deformed_->GetBounds();
+    const auto& mats = SharedMaterials();
+    for (int s = 0; s < deformed_->SubMeshCount(); ++s) {
         const Material* mat = nullptr;
         if (!mats.empty()) {
             mat = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();

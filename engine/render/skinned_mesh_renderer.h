@@ -4,14 +4,18 @@
 /// - Blend shapes (morph targets) are addressed by index in the mesh's order; a weight of 100 adds
 ///   the whole offset, 0 none, values in between (and beyond, which extrapolate) scale it linearly.
 ///   The mesh is re-morphed only in frames after a weight changed.
-/// - Linear-blend skinning: each vertex follows up to four `bones()` (transforms, normally child
+/// - Linear-blend skinning: each vertex follows up to four `Bones()` (transforms, normally child
 ///   nodes of the character that the animator moves) with its bone weights; bone i's matrix is
 ///   bones[i].LocalToWorldMatrix * mesh.bindposes[i]. A missing bone counts as this renderer's
 ///   own transform. A mesh without bone weights follows this renderer's transform rigidly.
 /// - Several material slots: slot i shades sub-mesh i, each with its own colour.
 ///
-/// Deformation runs on the CPU once per rendered frame (when something changed) and the result is
-/// drawn in world space; `BakeMesh` gives the same result in this renderer's local space.
+/// Deformation runs on the CPU, only when a camera that draws pixels sees the mesh in a frame and
+/// something changed since the last deformation; the result is drawn in world space. Culling uses
+/// a box that holds every pose the bones and blend shapes can give (the mesh's box morphed to its
+/// widest by the blend shapes, placed by each bone), so that an unseen mesh, or one rendered by the
+/// null renderer, is never deformed. `BakeMesh` deforms on demand and gives the result in this
+/// renderer's local space.
 
 #include <memory>
 #include <vector>
@@ -32,14 +36,14 @@ class SkinnedMeshRenderer : public RendererComponent {
     ~SkinnedMeshRenderer() override;
 
     /// The mesh (shared asset) deformed and drawn.
-    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m);
 
     /// The bones, indexed like the mesh's bind poses and bone weights.
-    const std::vector<Ref<Transform>>& bones() const { return bones_; }
+    const std::vector<Ref<Transform>>& Bones() const { return bones_; }
     void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
     /// The root of the bone hierarchy (informational; culling uses the deformed vertices).
-    Transform* rootBone() const { return rootBone_.Get(); }
+    Transform* RootBone() const { return rootBone_.Get(); }
     void SetRootBone(Transform* t) { rootBone_ = t; }
 
     /// Sets the weight (0-100) of blend shape `index`; an index the mesh does not have is ignored.
@@ -51,14 +55,24 @@ class SkinnedMeshRenderer : public RendererComponent {
     /// the sub-meshes and texture coordinates of the shared mesh) into `out`.
     void BakeMesh(Mesh& out);
 
-    Bounds bounds() const override;
+    /// World-space box of the mesh: the deformed mesh's when it is up to date, else a box that
+    /// holds any pose of the current bones and blend-shape weights.
+    Bounds GetBounds() const override;
     void CollectDraws(RenderQueue& queue) override;
     void VisitFields(FieldVisitor& v) override;
+
+    /// How many times the vertices were deformed (blend shapes or skinning recomputed); for tests
+    /// and benchmarks.
+    int DeformCount() const { return deformCount_; }
 
 private:
     /// Brings the world-space deformed mesh up to date (once per frame at most).
     void Deform();
     void Morph();
+    /// The culling box for the current bone matrices and blend-shape weights (see the top).
+    Bounds PoseBounds() const;
+    /// The bone matrices of this frame (the renderer's own transform for a mesh without bones).
+    void BoneMatrices(std::vector<Mat4>& out) const;
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<Ref<Transform>> bones_;
@@ -76,6 +90,11 @@ private:
     bool morphDirty_ = true;
     bool deformedValid_ = false;
     int lastDeformFrame_ = -1;
+    int deformCount_ = 0;
+    // Per blend shape, the box of its offsets (for PoseBounds), for the mesh and version below.
+    mutable std::vector<Bounds> shapeDeltaBounds_;
+    mutable const Mesh* deltaBoundsFrom_ = nullptr;
+    mutable std::uint64_t deltaBoundsVersion_ = 0;
 };
 
 } // namespace engine

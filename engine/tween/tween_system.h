@@ -21,7 +21,7 @@ public:
     /// The tween system of the current world, created on first use; null when no world runs.
     static TweenSystem* Current();
 
-    int Order() const override { return 50; }
+    SystemSlot Slot() const override { return SystemSlot::Tweens; }
     void OnTiming(World& world) override;
     void OnShutdown(World& world) override;
 

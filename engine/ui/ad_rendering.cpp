@@ -34,7 +34,9 @@ void DrawLabel(CanvasDrawer& drawer, const std::string& text, const Rect& rect, 
     }
 }
 
-Rect Inset(const Rect& r, float d) { return Rect(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d); }
+Rect Inset(const Rect& r, float d) {
+    return Rect(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d);
+}
 
 void DrawAds(const AdMediation& ads, CanvasDrawer& drawer) {
     for (const AdViewState& v : ads.Views()) {
@@ -53,15 +55,14 @@ void DrawAds(const AdMediation& ads, CanvasDrawer& drawer) {
     }
     drawer.DrawRect(o.screen, Color(0.05f, 0.05f, 0.08f, 0.92f));
     float unit = std::min(o.screen.width, o.screen.height) / 20.0f;
-    Rect title(o.screen.x, o.screen.center().y, o.screen.width, unit * 3);
+    Rect title(o.screen.x, o.screen.Center().y, o.screen.width, unit * 3);
     DrawLabel(drawer, o.format == AdFormat::Rewarded ? "Rewarded ad" : "Ad", title, unit * 1.6f, Color::White());
-    std::string countdown = o.secondsLeft > 0.0f
-                                ? Format("Reward in {0} s", static_cast<int>(std::ceil(o.secondsLeft)))
-                                : std::string("Thanks for watching");
+    std::string countdown = o.secondsLeft > 0.0f ? Format("Reward in {0} s", static_cast<int>(std::ceil(o.secondsLeft)))
+                                                 : std::string("Thanks for watching");
     if (o.format != AdFormat::Rewarded && o.secondsLeft > 0.0f) {
         countdown = Format("Closes in {0} s", static_cast<int>(std::ceil(o.secondsLeft)));
     }
-    DrawLabel(drawer, countdown, Rect(o.screen.x, o.screen.center().y - unit * 3, o.screen.width, unit * 3),
+    DrawLabel(drawer, countdown, Rect(o.screen.x, o.screen.Center().y - unit * 3, o.screen.width, unit * 3),
               unit * 1.0f, Color(0.8f, 0.8f, 0.85f, 1));
     drawer.DrawRect(o.closeButton, Color(1, 1, 1, 0.9f));
     DrawLabel(drawer, "X", o.closeButton, o.closeButton.height * 0.6f, Color(0.1f, 0.1f, 0.1f, 1));

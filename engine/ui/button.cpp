@@ -5,9 +5,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Button);
-ENGINE_REGISTER_COMPONENT(Toggle);
-
 void Selectable::Awake() {
     if (!targetGraphic) {
         targetGraphic = GetComponent<Graphic>();
@@ -62,7 +59,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     }
 }
 
-void Toggle::Start() { ShowState(); }
+void Toggle::Start() {
+    ShowState();
+}
 
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) {

@@ -23,6 +23,9 @@ class Canvas : public Behaviour {
     /// The canvas rectangle in canvas units (origin at its bottom-left corner).
     Rect CanvasRect() const;
     RectTransform* GetRectTransform() const;
+    /// True when no canvas sits above this one (its parents, if any, are plain objects): it
+    /// covers the screen and draws on its own. A canvas below another follows that one's layout.
+    bool IsRootCanvas() const;
     /// Fits the canvas to a screen of `width` x `height` pixels (the UI system calls it when the
     /// screen size changes).
     void FitToScreen(int width, int height);

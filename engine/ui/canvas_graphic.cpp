@@ -11,12 +11,11 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Canvas);
-ENGINE_REGISTER_COMPONENT(Mask);
-
 // Canvas ----------------------------------------------------------------------------------------
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 Rect Canvas::CanvasRect() const {
     RectTransform* rt = GetRectTransform();
@@ -39,7 +38,7 @@ void Canvas::FitToScreen(int width, int height) {
     if (!rt) {
         return;
     }
-    if (rt->Parent()) {
+    if (!IsRootCanvas()) {
         return; // nested canvases follow their parent's layout
     }
     rt->SetAnchors(Vec2(0), Vec2(0));
@@ -48,6 +47,15 @@ void Canvas::FitToScreen(int width, int height) {
     rt->SetLocalScale(Vec3(scaleFactor_, scaleFactor_, 1.0f));
     rt->SetLocalRotation(Quat(1, 0, 0, 0));
     rt->SetLocalPosition(Vec3(w * 0.5f, h * 0.5f, 0.0f));
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (Transform* t = transform()->Parent(); t; t = t->Parent()) {
+        if (t->gameObject()->GetComponent<Canvas>()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {
@@ -72,9 +80,13 @@ void Canvas::OnDisable() {
 
 // Graphic ---------------------------------------------------------------------------------------
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-Canvas* Graphic::GetCanvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 bool Graphic::HitTest(Vec2 p) const {
     RectTransform* rt = GetRectTransform();

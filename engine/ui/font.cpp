@@ -88,7 +88,8 @@ std::shared_ptr<Font> Font::DefaultBold() {
 GlyphMetrics Font::Glyph(std::uint32_t cp, float size) const {
     const stbtt_packedchar* pc = nullptr;
     for (int r = 0; r < 2 && !pc; ++r) {
-        if (cp >= static_cast<std::uint32_t>(kRanges[r][0]) && cp < static_cast<std::uint32_t>(kRanges[r][0] + kRanges[r][1])) {
+        if (cp >= static_cast<std::uint32_t>(kRanges[r][0]) &&
+            cp < static_cast<std::uint32_t>(kRanges[r][0] + kRanges[r][1])) {
             pc = &impl_->chars[r][cp - static_cast<std::uint32_t>(kRanges[r][0])];
         }
     }
@@ -123,6 +124,5 @@ std::shared_ptr<Texture> Font::AtlasTexture() const {
     }
     return texture_;
 }
-
 
 } // namespace engine

@@ -11,10 +11,9 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(GridViewItem);
-ENGINE_REGISTER_COMPONENT(GridView);
-
-ScrollRect* GridView::Scroll() const { return GetComponent<ScrollRect>(); }
+ScrollRect* GridView::Scroll() const {
+    return GetComponent<ScrollRect>();
+}
 
 RectTransform* GridView::Content() const {
     ScrollRect* s = Scroll();
@@ -73,13 +72,13 @@ GridViewItem* GridView::NewListViewItem(const std::string& templateName) {
     return item;
 }
 
-void GridView::Recycle(GridViewItem* item) {
-    if (!item || !item->IsAlive()) {
+void GridView::Recycle(const Ref<GridViewItem>& item) {
+    if (!item) {
         return;
     }
     item->gameObject()->SetActive(false);
     item->index_ = -1;
-    pool_[item->templateName_].emplace_back(item);
+    pool_[item->templateName_].push_back(item);
 }
 
 void GridView::RefreshAllShownItem() {
@@ -107,10 +106,13 @@ void GridView::Layout() {
     int first = std::max(0, static_cast<int>(std::floor((offset - padding.y) / rowStep)));
     int last = std::min(rows - 1, static_cast<int>(std::floor((offset + viewH - padding.y) / rowStep)));
 
-    // Recycle what left the view first, so the provider can re-use those objects at once.
+    // Recycle what left the view first, so the provider can re-use those objects at once. Cells
+    // whose item game code destroyed are asked for again below.
     for (auto it = shown_.begin(); it != shown_.end();) {
         int row = it->first / cols;
-        if (row < first || row > last) {
+        if (!it->second) {
+            it = shown_.erase(it);
+        } else if (row < first || row > last) {
             Recycle(it->second);
             it = shown_.erase(it);
         } else {
@@ -141,7 +143,9 @@ void GridView::Layout() {
     }
 }
 
-void GridView::LateUpdate() { Layout(); }
+void GridView::LateUpdate() {
+    Layout();
+}
 
 void GridView::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);

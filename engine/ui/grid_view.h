@@ -56,8 +56,9 @@ class GridView : public Behaviour {
     GridViewItem* NewListViewItem(const std::string& templateName);
     /// Asks the provider again for every cell in view.
     void RefreshAllShownItem();
-    /// The item objects in view, keyed by index.
-    const std::map<int, GridViewItem*>& ShownItems() const { return shown_; }
+    /// The item objects in view, keyed by index. An item that game code destroyed reads null until
+    /// the next layout asks the provider for its cell again.
+    const std::map<int, Ref<GridViewItem>>& ShownItems() const { return shown_; }
     /// Item objects made so far (shown and pooled).
     int CreatedCount() const { return created_; }
 
@@ -66,13 +67,14 @@ class GridView : public Behaviour {
 
 private:
     void Layout();
-    void Recycle(GridViewItem* item);
+    void Recycle(const Ref<GridViewItem>& item);
     RectTransform* Content() const;
     ScrollRect* Scroll() const;
 
     int count_ = 0;
     ItemProvider provider_;
-    std::map<int, GridViewItem*> shown_;
+    // Refs, not pointers: game code may destroy an item object the grid still shows.
+    std::map<int, Ref<GridViewItem>> shown_;
     std::map<std::string, std::vector<Ref<GridViewItem>>> pool_;
     int created_ = 0;
     bool initialised_ = false;

@@ -8,30 +8,30 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Image);
-
 namespace {
 // The sprite's part of its texture in texture coordinates (origin bottom-left).
 Rect UvRectOf(const Sprite* s) {
-    if (!s || !s->texture() || s->texture()->Width() <= 0 || s->texture()->Height() <= 0) {
+    if (!s || !s->GetTexture() || s->GetTexture()->Width() <= 0 || s->GetTexture()->Height() <= 0) {
         return Rect(0, 0, 1, 1);
     }
-    float w = static_cast<float>(s->texture()->Width());
-    float h = static_cast<float>(s->texture()->Height());
-    Rect r = s->rect();
+    float w = static_cast<float>(s->GetTexture()->Width());
+    float h = static_cast<float>(s->GetTexture()->Height());
+    Rect r = s->GetRect();
     return Rect(r.x / w, r.y / h, r.width / w, r.height / h);
 }
 } // namespace
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = GetRectTransform();
     if (!rt || !sprite) {
         return;
     }
-    float k = 100.0f / std::max(sprite->pixelsPerUnit(), 1e-6f);
-    rt->SetSizeDelta(sprite->rect().size() * k);
+    float k = 100.0f / std::max(sprite->PixelsPerUnit(), 1e-6f);
+    rt->SetSizeDelta(sprite->GetRect().Size() * k);
 }
 
 void Image::Draw(UiDrawList& list) const {
@@ -41,7 +41,7 @@ void Image::Draw(UiDrawList& list) const {
     }
     Rect r = rt->GetRect();
     Rect uv = UvRectOf(sprite.get());
-    std::shared_ptr<Texture> tex = sprite ? sprite->texture() : nullptr;
+    std::shared_ptr<Texture> tex = sprite ? sprite->GetTexture() : nullptr;
     Color c = DrawColor();
     // A point of the local rectangle and its texture coordinate, from a unit-square position.
     auto world = [&](float ux, float uy) {
@@ -60,14 +60,14 @@ void Image::Draw(UiDrawList& list) const {
     }
     if (type == ImageType::Sliced && sprite && r.width > 0 && r.height > 0) {
         // Borders in canvas units (100 per sprite unit), shrunk evenly when the element is smaller.
-        Vec4 b = sprite->border() * (100.0f / std::max(sprite->pixelsPerUnit(), 1e-6f));
+        Vec4 b = sprite->Border() * (100.0f / std::max(sprite->PixelsPerUnit(), 1e-6f));
         float sx = std::min(1.0f, r.width / std::max(b.x + b.z, 1e-6f));
         float sy = std::min(1.0f, r.height / std::max(b.y + b.w, 1e-6f));
-        Rect sr = sprite->rect();
+        Rect sr = sprite->GetRect();
         float xs[4] = {0, b.x * sx / r.width, 1 - b.z * sx / r.width, 1};
         float ys[4] = {0, b.y * sy / r.height, 1 - b.w * sy / r.height, 1};
-        float us[4] = {0, sprite->border().x / sr.width, 1 - sprite->border().z / sr.width, 1};
-        float vs[4] = {0, sprite->border().y / sr.height, 1 - sprite->border().w / sr.height, 1};
+        float us[4] = {0, sprite->Border().x / sr.width, 1 - sprite->Border().z / sr.width, 1};
+        float vs[4] = {0, sprite->Border().y / sr.height, 1 - sprite->Border().w / sr.height, 1};
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fillCenter) {

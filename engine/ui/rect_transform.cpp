@@ -7,20 +7,20 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(RectTransform);
-
 namespace {
-const RectTransform* ParentRect(const Transform* t) { return t ? dynamic_cast<const RectTransform*>(t) : nullptr; }
+const RectTransform* ParentRect(const Transform* t) {
+    return t ? dynamic_cast<const RectTransform*>(t) : nullptr;
+}
 } // namespace
 
 Vec2 RectTransform::ParentSize() const {
     const RectTransform* p = ParentRect(Parent());
-    return p ? p->GetRect().size() : Vec2(0.0f);
+    return p ? p->GetRect().Size() : Vec2(0.0f);
 }
 
 Vec2 RectTransform::ParentMin() const {
     const RectTransform* p = ParentRect(Parent());
-    return p ? p->GetRect().min() : Vec2(0.0f);
+    return p ? p->GetRect().Min() : Vec2(0.0f);
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -34,7 +34,9 @@ Rect RectTransform::GetRect() const {
     return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 
-Vec2 RectTransform::AnchoredPosition() const { return Vec2(LocalPosition()) - AnchorReference(); }
+Vec2 RectTransform::AnchoredPosition() const {
+    return Vec2(LocalPosition()) - AnchorReference();
+}
 
 void RectTransform::ApplyReference(Vec2 anchored) {
     Vec2 p = AnchorReference() + anchored;
@@ -44,10 +46,16 @@ void RectTransform::ApplyReference(Vec2 anchored) {
     }
 }
 
-void RectTransform::SetAnchoredPosition(Vec2 p) { ApplyReference(p); }
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    ApplyReference(p);
+}
 
-void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(Vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>& out) {
     for (Transform* c : Children()) {
@@ -58,8 +66,7 @@ void RectTransform::CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>&
     }
 }
 
-template <class F>
-void RectTransform::ChangeKeepingLayout(F change) {
+template <class F> void RectTransform::ChangeKeepingLayout(F change) {
     // Every element keeps its anchored position: capture the subtree before the change and
     // re-apply it top-down afterwards (a child's reference depends on its parent's new rectangle).
     std::vector<std::pair<RectTransform*, Vec2>> subtree;
@@ -99,17 +106,17 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
     Rect r = GetRect();
-    out[0] = TransformPoint(Vec3(r.xMin(), r.yMin(), 0));
-    out[1] = TransformPoint(Vec3(r.xMin(), r.yMax(), 0));
-    out[2] = TransformPoint(Vec3(r.xMax(), r.yMax(), 0));
-    out[3] = TransformPoint(Vec3(r.xMax(), r.yMin(), 0));
+    out[0] = TransformPoint(Vec3(r.XMin(), r.YMin(), 0));
+    out[1] = TransformPoint(Vec3(r.XMin(), r.YMax(), 0));
+    out[2] = TransformPoint(Vec3(r.XMax(), r.YMax(), 0));
+    out[3] = TransformPoint(Vec3(r.XMax(), r.YMin(), 0));
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 p) const {
     // Project the screen point onto the element's plane along the view axis (z).
     Vec3 local = InverseTransformPoint(Vec3(p, Position().z));
     Rect r = GetRect();
-    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+    return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }
 
 void RectTransform::OnParentChanged() {

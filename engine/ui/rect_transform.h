@@ -37,7 +37,7 @@ class RectTransform : public Transform {
     /// The rectangle in local space (relative to the pivot).
     Rect GetRect() const;
     /// Size of the rectangle.
-    Vec2 Size() const { return GetRect().size(); }
+    Vec2 Size() const { return GetRect().Size(); }
     /// The four corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vec3 out[4]) const;
     /// True when the world point (z ignored) lies inside the rectangle.
@@ -54,8 +54,7 @@ private:
     Vec2 AnchorReference() const;
     void ApplyReference(Vec2 anchored);
     void CaptureSubtree(std::vector<std::pair<RectTransform*, Vec2>>& out);
-    template <class F>
-    void ChangeKeepingLayout(F change);
+    template <class F> void ChangeKeepingLayout(F change);
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

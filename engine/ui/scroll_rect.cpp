@@ -7,8 +7,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(ScrollRect);
-
 void ScrollRect::Start() {
     if (content) {
         start_ = content->AnchoredPosition();
@@ -51,14 +49,18 @@ void ScrollRect::SetScrollOffset(Vec2 offset) {
     }
 }
 
-void ScrollRect::OnBeginDrag(const PointerEventData&) { dragging_ = true; }
+void ScrollRect::OnBeginDrag(const PointerEventData&) {
+    dragging_ = true;
+}
 
 void ScrollRect::OnDrag(const PointerEventData& e) {
     Vec2 d = e.delta / PixelsPerUnit();
     SetScrollOffset(ScrollOffset() + Vec2(horizontal ? -d.x : 0.0f, vertical ? d.y : 0.0f));
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(const PointerEventData& e) {
     // Wheel up (positive) moves toward the start, as in every scroll view.

@@ -7,13 +7,13 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Text);
-
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+    raycastTarget = false;
+}
 
 TextSettings Text::Settings() const {
     TextSettings s;
-    s.font = font ? font : Font::Default();
+    s.font = font ? font : (bold ? Font::DefaultBold() : Font::Default());
     s.boldFont = font ? font : Font::DefaultBold();
     s.fontSize = static_cast<float>(fontSize);
     s.color = DrawColor();
@@ -44,12 +44,14 @@ void Text::Draw(UiDrawList& list) const {
     TextLayoutResult r = LayoutText(text_, s, rt->GetRect());
     for (const LaidOutGlyph& g : r.glyphs) {
         const Font& f = (g.bold && s.boldFont) ? *s.boldFont : *s.font;
-        Vec2 corners[4] = {Vec2(rt->TransformPoint(Vec3(g.box.xMin(), g.box.yMin(), 0))),
-                           Vec2(rt->TransformPoint(Vec3(g.box.xMin(), g.box.yMax(), 0))),
-                           Vec2(rt->TransformPoint(Vec3(g.box.xMax(), g.box.yMax(), 0))),
-                           Vec2(rt->TransformPoint(Vec3(g.box.xMax(), g.box.yMin(), 0)))};
-        Vec2 uvs[4] = {{g.uv.xMin(), g.uv.yMin()}, {g.uv.xMin(), g.uv.yMax()}, {g.uv.xMax(), g.uv.yMax()},
-                       {g.uv.xMax(), g.uv.yMin()}};
+        Vec2 corners[4] = {Vec2(rt->TransformPoint(Vec3(g.box.XMin(), g.box.YMin(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.XMin(), g.box.YMax(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.XMax(), g.box.YMax(), 0))),
+                           Vec2(rt->TransformPoint(Vec3(g.box.XMax(), g.box.YMin(), 0)))};
+        Vec2 uvs[4] = {{g.uv.XMin(), g.uv.YMin()},
+                       {g.uv.XMin(), g.uv.YMax()},
+                       {g.uv.XMax(), g.uv.YMax()},
+                       {g.uv.XMax(), g.uv.YMin()}};
         list.AddQuad(corners, uvs, g.color, f.AtlasTexture(), true);
     }
 }
@@ -59,6 +61,7 @@ void Text::VisitFields(FieldVisitor& v) {
     Field(v, "text", text_);
     Field(v, "fontSize", fontSize);
     Field(v, "alignment", alignment);
+    Field(v, "bold", bold);
     Field(v, "richText", richText);
     Field(v, "wrap", wrap);
     Field(v, "lineSpacing", lineSpacing);

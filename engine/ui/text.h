@@ -21,6 +21,8 @@ class Text : public Graphic {
     void SetText(std::string t) { text_ = std::move(t); }
     int fontSize = 32;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    /// The whole label in the bold face (as if wrapped in `<b>`), whatever text is set.
+    bool bold = false;
     bool richText = true;
     bool wrap = true;
     float lineSpacing = 1.0f;

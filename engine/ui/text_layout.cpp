@@ -182,11 +182,11 @@ TextLayoutResult LayoutText(const std::string& text, const TextSettings& s, cons
 
     int col = static_cast<int>(s.alignment) % 3;
     int row = static_cast<int>(s.alignment) / 3;
-    float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + total * 0.5f : rect.yMin() + total;
+    float top = row == 0 ? rect.YMax() : row == 1 ? rect.Center().y + total * 0.5f : rect.YMin() + total;
     float y = top;
     for (const Line& l : lines) {
         float baseline = y - l.ascent;
-        float lx = col == 0 ? rect.xMin() : col == 1 ? rect.center().x - l.width * 0.5f : rect.xMax() - l.width;
+        float lx = col == 0 ? rect.XMin() : col == 1 ? rect.Center().x - l.width * 0.5f : rect.XMax() - l.width;
         for (size_t k = l.begin; k < l.end; ++k) {
             const Run& r = runs[k];
             GlyphMetrics g = fontOf(r).Glyph(r.cp, r.size);

@@ -56,10 +56,10 @@ void UiDrawList::PushScissor(Rect r) {
     if (!scissors_.empty()) {
         // Nested masks clip to their intersection.
         const Rect& o = scissors_.back();
-        float x0 = std::max(o.xMin(), r.xMin());
-        float y0 = std::max(o.yMin(), r.yMin());
-        float x1 = std::min(o.xMax(), r.xMax());
-        float y1 = std::min(o.yMax(), r.yMax());
+        float x0 = std::max(o.XMin(), r.XMin());
+        float y0 = std::max(o.YMin(), r.YMin());
+        float x1 = std::min(o.XMax(), r.XMax());
+        float y1 = std::min(o.YMax(), r.YMax());
         r = Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
     }
     scissors_.push_back(r);

@@ -15,8 +15,7 @@ namespace engine {
 namespace {
 
 // The first enabled component implementing H on `start` or an ancestor.
-template <class H>
-Component* FindHandler(GameObject* start) {
+template <class H> Component* FindHandler(GameObject* start) {
     for (Transform* t = start ? start->transform() : nullptr; t; t = t->Parent()) {
         for (auto& c : t->gameObject()->Components()) {
             if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) {
@@ -27,8 +26,7 @@ Component* FindHandler(GameObject* start) {
     return nullptr;
 }
 
-template <class H>
-H* As(const RefBase& ref) {
+template <class H> H* As(const RefBase& ref) {
     return dynamic_cast<H*>(static_cast<Component*>(ref.GetObject()));
 }
 
@@ -78,9 +76,13 @@ void DrawTree(Transform* t, UiDrawList& list) {
 
 } // namespace
 
-UISystem& UISystem::Current() { return World::Current().GetOrAddSystem<UISystem>(); }
+UISystem& UISystem::Current() {
+    return World::Current().GetOrAddSystem<UISystem>();
+}
 
-bool UISystem::IsPointerOverGameObject() const { return static_cast<bool>(hovered_); }
+bool UISystem::IsPointerOverGameObject() const {
+    return blockedByAd_ || static_cast<bool>(hovered_);
+}
 
 void UISystem::Register(Canvas* c) {
     for (auto& r : canvases_) {
@@ -98,7 +100,7 @@ void UISystem::Unregister(Canvas* c) {
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     std::vector<Canvas*> out;
     for (auto& r : canvases_) {
-        if (r && r->IsActiveAndEnabled() && !r->transform()->Parent()) {
+        if (r && r->IsActiveAndEnabled() && r->IsRootCanvas()) {
             out.push_back(r.Get());
         }
     }
@@ -136,8 +138,10 @@ void UISystem::OnInput(World& world) {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
 
     Vec2 pos = Input::PointerPosition();
+    blockedByAd_ = false;
     // Ads on screen come first: a full-screen ad takes every tap, a banner the taps on it.
     if (auto* ads = world.GetSystem<AdMediation>()) {
+        blockedByAd_ = ads->Overlay().visible;
         bool tookTap = Input::PointerPressed() && ads->HandleTap(pos);
         if (tookTap || ads->Overlay().visible) {
             hovered_.Reset();
@@ -171,7 +175,8 @@ void UISystem::OnInput(World& world) {
     if (pressed_ && Input::PointerHeld()) {
         if (!pointer_.dragging && dragTarget_ && glm::length(pos - pointer_.pressPosition) >= dragThreshold) {
             pointer_.dragging = true;
-            if (Component* c = FindHandler<IBeginDragHandler>(static_cast<Component*>(dragTarget_.GetObject())->gameObject())) {
+            if (Component* c =
+                    FindHandler<IBeginDragHandler>(static_cast<Component*>(dragTarget_.GetObject())->gameObject())) {
                 dynamic_cast<IBeginDragHandler*>(c)->OnBeginDrag(pointer_);
             }
         }
@@ -189,7 +194,8 @@ void UISystem::OnInput(World& world) {
         }
         if (pointer_.dragging) {
             if (dragTarget_) {
-                if (Component* c = FindHandler<IEndDragHandler>(static_cast<Component*>(dragTarget_.GetObject())->gameObject())) {
+                if (Component* c =
+                        FindHandler<IEndDragHandler>(static_cast<Component*>(dragTarget_.GetObject())->gameObject())) {
                     dynamic_cast<IEndDragHandler*>(c)->OnEndDrag(pointer_);
                 }
             }
@@ -225,6 +231,8 @@ const UiDrawList& UISystem::BuildDrawList() {
     return drawList_;
 }
 
-void UISystem::OnRender(World&) { BuildDrawList(); }
+void UISystem::OnRender(World&) {
+    BuildDrawList();
+}
 
 } // namespace engine

@@ -19,7 +19,7 @@ class UISystem : public WorldSystem {
 public:
     static UISystem& Current();
 
-    int Order() const override { return -50; } // right after input
+    SystemSlot Slot() const override { return SystemSlot::UI; }
     void OnInput(World& world) override;
     void OnRender(World& world) override;
 
@@ -30,8 +30,11 @@ public:
 
     /// The topmost raycast target under a screen point, or null.
     Graphic* Raycast(Vec2 screenPoint) const;
-    /// Whether the primary pointer is over a raycast target.
+    /// Whether the primary pointer is over a raycast target, or a full-screen ad covers the
+    /// screen (the game behind an ad sees no pointer).
     bool IsPointerOverGameObject() const;
+    /// Whether a full-screen ad is on screen (it takes every tap; the UI runs no events).
+    bool IsBlockedByAd() const { return blockedByAd_; }
     /// The drawing of the last frame (all canvases, in order).
     const UiDrawList& DrawList() const { return drawList_; }
     /// Builds the drawing now (the renderer calls it; tests may too).
@@ -49,6 +52,7 @@ private:
     RefBase dragTarget_;
     PointerEventData pointer_;
     bool pressed_ = false;
+    bool blockedByAd_ = false;
     int fittedW_ = 0;
     int fittedH_ = 0;
 };

@@ -109,6 +109,12 @@ AudioObject* AudioController::InstantiateAudio(const std::string& audioName) {
         return fail();
     }
     audio->Init(*type, *clip);
+    // An object made while its kind is muted starts muted: the flag would otherwise reach it only
+    // with the next write of the flag, and the first request would play it.
+    if ((*type == AudioObject::AudioType::Sound && muteSounds) ||
+        (*type == AudioObject::AudioType::Music && muteMusics)) {
+        audio->SetMute(true);
+    }
     return audio;
 }
 

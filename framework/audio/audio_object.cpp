@@ -7,8 +7,6 @@
 
 namespace TorvaneFramework::Runtime::Audio {
 
-ENGINE_REGISTER_COMPONENT(AudioObject);
-
 void AudioObject::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     engine::Field(v, "audioType", audioType);

@@ -12,8 +12,7 @@
 
 namespace TorvaneFramework::Runtime::Core {
 
-template <class T>
-class Singleton {
+template <class T> class Singleton {
 public:
     /// The one instance, created with its default constructor on first access
     /// (logging "new Singleton <full class name>"). It lives until the process ends.
@@ -41,8 +40,7 @@ private:
     static inline T* instance = nullptr;
 };
 
-template <class T>
-class MonoSingleton : public engine::Behaviour {
+template <class T> class MonoSingleton : public engine::Behaviour {
 public:
     /// The one component: the stored one while its object lives; else the first active T in the
     /// loaded scene; else a new object named after the class with a bare T (logging

@@ -10,8 +10,7 @@ namespace TorvaneFramework::Runtime::Core {
 /// The dotted full name of a type from its run-time type information.
 std::string FullClassName(const std::type_info& type);
 
-template <class T>
-const std::string& FullClassNameOf() {
+template <class T> const std::string& FullClassNameOf() {
     static const std::string name = FullClassName(typeid(T));
     return name;
 }

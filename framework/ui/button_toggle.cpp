@@ -5,8 +5,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(ButtonToggle);
-
 void ButtonToggle::Start() {
     button = GetComponent<engine::Button>();
     if (button) {

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UI);
-
 void UI::PreInit() {
     if (root) {
         root->SetActive(false);
@@ -24,9 +22,15 @@ void UI::Init() {
     onPreDestroy.Subscribe(this, [this] { OnPreDestroy(); });
 }
 
-void UI::Show(int millisecond) { ShowAsync(millisecond).Forget(); }
-void UI::Close(int millisecond) { CloseAsync(millisecond).Forget(); }
-void UI::Destroy(int millisecond) { DestroyAsync(millisecond).Forget(); }
+void UI::Show(int millisecond) {
+    ShowAsync(millisecond).Forget();
+}
+void UI::Close(int millisecond) {
+    CloseAsync(millisecond).Forget();
+}
+void UI::Destroy(int millisecond) {
+    DestroyAsync(millisecond).Forget();
+}
 
 engine::Task<> UI::ShowAsync(int millisecond) {
     onPreShow.Raise();

@@ -8,8 +8,6 @@
 
 namespace TorvaneFramework::Runtime::UI {
 
-ENGINE_REGISTER_COMPONENT(UIController);
-
 void UIController::Register(UI* ui) {
     if (ui) {
         templates.emplace_back(ui);
@@ -38,7 +36,9 @@ void UIController::Init(const std::vector<UI*>& uiList) {
     Init(objects);
 }
 
-void UIController::Init() { InitFromResources().Forget(); }
+void UIController::Init() {
+    InitFromResources().Forget();
+}
 
 UI* UIController::FindCached(const std::type_info& type) {
     for (auto& c : cache) {
@@ -49,9 +49,27 @@ UI* UIController::FindCached(const std::type_info& type) {
     return nullptr;
 }
 
+namespace {
+
+// Every rectangle below `t` with its anchored position, parents before their children.
+void CaptureLayout(engine::Transform* t, std::vector<std::pair<engine::RectTransform*, engine::Vec2>>& out) {
+    for (engine::Transform* c : t->Children()) {
+        if (auto* rt = dynamic_cast<engine::RectTransform*>(c)) {
+            out.emplace_back(rt, rt->AnchoredPosition());
+        }
+        CaptureLayout(c, out);
+    }
+}
+
+} // namespace
+
 void UIController::Parent(UI& screen) {
     engine::Canvas* canvas = screen.type == UIType::Popup ? canvas_popup.Get() : canvas_defalut.Get();
     engine::Transform* t = screen.transform();
+    // A new copy is laid out against no parent at all: once the screen stretches over its canvas,
+    // every element must keep its anchored position (its place relative to its anchors).
+    std::vector<std::pair<engine::RectTransform*, engine::Vec2>> layout;
+    CaptureLayout(t, layout);
     if (canvas) {
         t->SetParent(canvas->transform(), false);
         // Screens of one canvas are drawn in ascending order: keep the siblings sorted, stably.
@@ -73,6 +91,9 @@ void UIController::Parent(UI& screen) {
     t->SetLocalScale(engine::Vec3(1.0f));
     if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) {
         rt->SetSizeDelta(engine::Vec2(0.0f));
+    }
+    for (auto& [rt, anchored] : layout) {
+        rt->SetAnchoredPosition(anchored);
     }
 }
 

@@ -36,8 +36,7 @@ class UIController : public Core::Controller<UIController> {
     void Init() override;
 
     /// The first registered template that is a T, or null ("ui {0} is not exist!").
-    template <class T>
-    T* GetUI() {
+    template <class T> T* GetUI() {
         for (auto& t : templates) {
             if (auto* typed = dynamic_cast<T*>(t.Get())) {
                 return typed;
@@ -48,8 +47,7 @@ class UIController : public Core::Controller<UIController> {
     }
 
     /// The live copy of screen T, made (and initialised) on first use; shown unless isShow is false.
-    template <class T>
-    T* Get(bool isShow = true, int millisecond = 0) {
+    template <class T> T* Get(bool isShow = true, int millisecond = 0) {
         T* tpl = GetUI<T>();
         if (!tpl) {
             return nullptr;
@@ -58,8 +56,7 @@ class UIController : public Core::Controller<UIController> {
     }
 
     void Close(UI* view, int millisecond = 0);
-    template <class T>
-    void Close(int millisecond = 0) {
+    template <class T> void Close(int millisecond = 0) {
         if (UI* ui = FindCached(typeid(T))) {
             ui->Close(millisecond);
         } else {
@@ -67,8 +64,7 @@ class UIController : public Core::Controller<UIController> {
         }
     }
     void Destroy(UI* view, int millisecond = 0);
-    template <class T>
-    void Destroy(int millisecond = 0) {
+    template <class T> void Destroy(int millisecond = 0) {
         if (UI* ui = FindCached(typeid(T))) {
             Destroy(ui, millisecond);
         } else {

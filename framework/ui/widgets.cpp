@@ -10,11 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/utils/engine_util.h"
 
-ENGINE_REGISTER_COMPONENT(MoveInScreen);
-ENGINE_REGISTER_COMPONENT(AutoRotate);
-ENGINE_REGISTER_COMPONENT(DoScale);
-ENGINE_REGISTER_COMPONENT(UIArrowDirection);
-
 namespace {
 engine::Vec2 NormalizedOrZero(engine::Vec2 v) {
     float len = glm::length(v);
@@ -94,11 +89,13 @@ void DoScale::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "loopCount", loopCount);
 }
 
-void UIArrowDirection::Start() { rect = dynamic_cast<engine::RectTransform*>(transform()); }
+void UIArrowDirection::Start() {
+    rect = dynamic_cast<engine::RectTransform*>(transform());
+}
 
 void UIArrowDirection::Direction() {
     using TorvaneFramework::Runtime::Utils::EngineUtil;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::Main();
     if (!cam || !target || !canvas || !rect) {
         return;
     }

@@ -12,8 +12,8 @@ bool IsObjectVisible(const engine::Camera& camera, const engine::Bounds& bounds)
 }
 
 engine::Vec2 CalculateViewportWorldSizeAtDistance(const engine::Camera& camera, float distance, float aspectRatio) {
-    float aspect = aspectRatio == 0.0f ? camera.aspect() : aspectRatio;
-    float h = 2.0f * distance * std::tan(camera.fieldOfView() * 0.5f * 0.017453292f);
+    float aspect = aspectRatio == 0.0f ? camera.Aspect() : aspectRatio;
+    float h = 2.0f * distance * std::tan(camera.FieldOfView() * 0.5f * 0.017453292f);
     return {aspect * h, h};
 }
 

@@ -6,9 +6,9 @@
 namespace TorvaneFramework::Runtime::Extensions {
 
 engine::Vec3 RandomPointInsideBounds(const engine::Collider& collider) {
-    engine::Bounds b = collider.bounds();
-    engine::Vec3 mn = b.min();
-    engine::Vec3 mx = b.max();
+    engine::Bounds b = collider.GetBounds();
+    engine::Vec3 mn = b.Min();
+    engine::Vec3 mx = b.Max();
     return {engine::Random::Range(mn.x, mx.x), engine::Random::Range(mn.y, mx.y), engine::Random::Range(mn.z, mx.z)};
 }
 
@@ -20,10 +20,10 @@ engine::Bounds CombineColliderBounds(std::span<engine::Collider* const> collider
             continue;
         }
         if (first) {
-            out = c->bounds();
+            out = c->GetBounds();
             first = false;
         } else {
-            out.Encapsulate(c->bounds());
+            out.Encapsulate(c->GetBounds());
         }
     }
     return out;

@@ -8,12 +8,9 @@ public:
     DebugUtil() = delete;
 
     /// A normal line (writes nothing).
-    template <class T>
-    static void DebugN(const T& /*message*/) {}
+    template <class T> static void DebugN(const T& /*message*/) {}
     /// An error line (writes nothing).
-    template <class T>
-    static void DebugE(const T& /*message*/) {}
+    template <class T> static void DebugE(const T& /*message*/) {}
     /// A warning line (writes nothing).
-    template <class T>
-    static void DebugW(const T& /*message*/) {}
+    template <class T> static void DebugW(const T& /*message*/) {}
 };

@@ -13,7 +13,9 @@ using engine::Vec3;
 
 namespace {
 
-Vec3 LerpClamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * engine::math::Clamp01(t); }
+Vec3 LerpClamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * engine::math::Clamp01(t);
+}
 
 void CheckVertexCount(const char* operation, int vertexCount) {
     // A negative step would walk t away from 1 forever.
@@ -25,8 +27,7 @@ void CheckVertexCount(const char* operation, int vertexCount) {
 
 // The sampling walk shared by both curve forms. step and t are floats on purpose: the number of
 // points depends on how 1 / vertexCount accumulates in single precision (50 gives 51 passes).
-template <class PointAt>
-std::vector<Vec3> Walk(int vertexCount, PointAt pointAt) {
+template <class PointAt> std::vector<Vec3> Walk(int vertexCount, PointAt pointAt) {
     std::vector<Vec3> points;
     float step = 1.0f / static_cast<float>(vertexCount);
     for (float t = 0.0f; t <= 1.0f; t += step) {
@@ -35,7 +36,9 @@ std::vector<Vec3> Walk(int vertexCount, PointAt pointAt) {
     return points;
 }
 
-float Fold180(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degrees; }
+float Fold180(float degrees) {
+    return degrees > 180.0f ? degrees - 360.0f : degrees;
+}
 
 } // namespace
 

@@ -14,8 +14,7 @@
 namespace TorvaneFramework::Runtime::Extensions {
 
 /// A uniform index in [0, size). Throws std::out_of_range on an empty list.
-template <class T>
-int RandomIndex(const std::vector<T>& list) {
+template <class T> int RandomIndex(const std::vector<T>& list) {
     if (list.empty()) {
         throw std::out_of_range("Cannot select random index from empty list!");
     }
@@ -23,8 +22,7 @@ int RandomIndex(const std::vector<T>& list) {
 }
 
 /// A copy of the item at a uniform index. Throws std::out_of_range on an empty list.
-template <class T>
-T RandomItem(const std::vector<T>& list) {
+template <class T> T RandomItem(const std::vector<T>& list) {
     if (list.empty()) {
         throw std::out_of_range("Cannot select random item from empty list!");
     }
@@ -32,8 +30,7 @@ T RandomItem(const std::vector<T>& list) {
 }
 
 /// Shuffles the list in place (Fisher-Yates: each order equally likely).
-template <class T>
-void Shuffle(std::vector<T>& list) {
+template <class T> void Shuffle(std::vector<T>& list) {
     for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i) {
         int j = engine::Random::Range(0, i + 1);
         using std::swap;
@@ -42,8 +39,7 @@ void Shuffle(std::vector<T>& list) {
 }
 
 /// True when b has at least one element and every element of b is in list; an empty b gives false.
-template <class T, std::ranges::input_range R>
-bool ContainsAll(const std::vector<T>& list, const R& b) {
+template <class T, std::ranges::input_range R> bool ContainsAll(const std::vector<T>& list, const R& b) {
     bool any = false;
     for (const auto& item : b) {
         any = true;
@@ -55,8 +51,7 @@ bool ContainsAll(const std::vector<T>& list, const R& b) {
 }
 
 /// For each element of partToRemove in order, removes its first occurrence from origin (if any).
-template <class T, std::ranges::input_range R>
-void RemoveRange(std::vector<T>& origin, const R& partToRemove) {
+template <class T, std::ranges::input_range R> void RemoveRange(std::vector<T>& origin, const R& partToRemove) {
     if (origin.empty()) {
         return;
     }

@@ -20,7 +20,9 @@ float PowF(float base, float exponent) {
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
-float FrameTimeIfZero(float deltaTime) { return deltaTime == 0.0f ? engine::Time::DeltaTime() : deltaTime; }
+float FrameTimeIfZero(float deltaTime) {
+    return deltaTime == 0.0f ? engine::Time::DeltaTime() : deltaTime;
+}
 
 } // namespace
 

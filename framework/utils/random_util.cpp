@@ -12,9 +12,13 @@ engine::Vec2 RandomUtil::RandomOnUnitCircle() {
     return {std::cos(a), std::sin(a)};
 }
 
-int RandomUtil::RandomSign() { return engine::Random::Value() < 0.5f ? -1 : 1; }
+int RandomUtil::RandomSign() {
+    return engine::Random::Value() < 0.5f ? -1 : 1;
+}
 
-bool RandomUtil::RandomBool() { return engine::Random::Value() < 0.5f; }
+bool RandomUtil::RandomBool() {
+    return engine::Random::Value() < 0.5f;
+}
 
 int RandomUtil::GetRandomInt(const std::vector<int>& weights) {
     int r = engine::Random::Range(0, 100);

@@ -11,7 +11,9 @@ namespace TorvaneFramework::Runtime::Extensions {
 
 namespace {
 
-bool IsTransform(const engine::Component& c) { return dynamic_cast<const engine::Transform*>(&c) != nullptr; }
+bool IsTransform(const engine::Component& c) {
+    return dynamic_cast<const engine::Transform*>(&c) != nullptr;
+}
 
 // The live components of obj other than its transform, copied first so that destroying while
 // walking cannot disturb the walk.

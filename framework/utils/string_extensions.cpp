@@ -10,7 +10,9 @@ namespace TorvaneFramework::Runtime::Extensions {
 
 namespace {
 // A 0-1 channel as a byte, rounded to the nearest step (ties to even, as byte colours convert).
-int ToByte(float channel) { return static_cast<int>(std::nearbyint(engine::math::Clamp01(channel) * 255.0f)); }
+int ToByte(float channel) {
+    return static_cast<int>(std::nearbyint(engine::math::Clamp01(channel) * 255.0f));
+}
 } // namespace
 
 std::string Color(std::string_view text, const engine::Color& color) {
@@ -24,8 +26,12 @@ std::string Color(std::string_view text, const engine::Color& color) {
     return out;
 }
 
-std::string Bold(std::string_view text) { return "<b>" + std::string(text) + "</b>"; }
+std::string Bold(std::string_view text) {
+    return "<b>" + std::string(text) + "</b>";
+}
 
-std::string Size(std::string_view text, int size) { return engine::Format("<size={0}>{1}</size>", size, text); }
+std::string Size(std::string_view text, int size) {
+    return engine::Format("<size={0}>{1}</size>", size, text);
+}
 
 } // namespace TorvaneFramework::Runtime::Extensions

@@ -21,8 +21,7 @@ float EasedFactor(float percentPerSecond, float deltaTime) {
     return engine::math::Clamp01(1.0f - static_cast<float>(p));
 }
 
-template <class V>
-V Centroid(std::span<const V> points) {
+template <class V> V Centroid(std::span<const V> points) {
     V sum(0.0f);
     for (const V& p : points) {
         sum += p;
@@ -61,15 +60,25 @@ engine::Vec2 RotateRad(engine::Vec2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-engine::Vec2 RotateDeg(engine::Vec2 v, float degrees) { return RotateRad(v, degrees * kDegToRad); }
+engine::Vec2 RotateDeg(engine::Vec2 v, float degrees) {
+    return RotateRad(v, degrees * kDegToRad);
+}
 
-engine::Vec2 CreateVector2AngleRad(float radians) { return {std::cos(radians), std::sin(radians)}; }
+engine::Vec2 CreateVector2AngleRad(float radians) {
+    return {std::cos(radians), std::sin(radians)};
+}
 
-engine::Vec2 CreateVector2AngleDeg(float degrees) { return CreateVector2AngleRad(degrees * kDegToRad); }
+engine::Vec2 CreateVector2AngleDeg(float degrees) {
+    return CreateVector2AngleRad(degrees * kDegToRad);
+}
 
-float GetAngleRad(engine::Vec2 v) { return std::atan2(v.y, v.x); }
+float GetAngleRad(engine::Vec2 v) {
+    return std::atan2(v.y, v.x);
+}
 
-float GetAngleDeg(engine::Vec2 v) { return std::atan2(v.y, v.x) * kRadToDeg; }
+float GetAngleDeg(engine::Vec2 v) {
+    return std::atan2(v.y, v.x) * kRadToDeg;
+}
 
 engine::Vec2 EasedLerpVector2(engine::Vec2 current, engine::Vec2 target, float percentPerSecond, float deltaTime) {
     return current + (target - current) * EasedFactor(percentPerSecond, deltaTime);
@@ -83,8 +92,14 @@ engine::Vec4 EasedLerpVector4(engine::Vec4 current, engine::Vec4 target, float p
     return current + (target - current) * EasedFactor(percentPerSecond, deltaTime);
 }
 
-engine::Vec2 CalculateCentroid(std::span<const engine::Vec2> points) { return Centroid(points); }
-engine::Vec3 CalculateCentroid(std::span<const engine::Vec3> points) { return Centroid(points); }
-engine::Vec4 CalculateCentroid(std::span<const engine::Vec4> points) { return Centroid(points); }
+engine::Vec2 CalculateCentroid(std::span<const engine::Vec2> points) {
+    return Centroid(points);
+}
+engine::Vec3 CalculateCentroid(std::span<const engine::Vec3> points) {
+    return Centroid(points);
+}
+engine::Vec4 CalculateCentroid(std::span<const engine::Vec4> points) {
+    return Centroid(points);
+}
 
 } // namespace TorvaneFramework::Runtime::Extensions

@@ -6,8 +6,6 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/value_tweens.h"
 
-ENGINE_REGISTER_COMPONENT(GameCamera);
-
 namespace {
 
 /// Smooth time of the eased follow, seconds.
@@ -33,8 +31,10 @@ void GameCamera::LateUpdate() {
     const engine::Vec3 tp = t->Position();
     const float x = tp.x + xOffset;
     const float y = isLookAtY ? tp.y : yOffset;
-    const float z = isUpdateZ ? tp.z : self->Position().z;
-    const engine::Vec3 goal(x, y + up, z + forward);
+    // Without z following the camera keeps its own z: the forward offset belongs to the target's
+    // z only (added to the camera's own z it would push the camera back by it every frame).
+    const float z = isUpdateZ ? tp.z + forward : self->Position().z;
+    const engine::Vec3 goal(x, y + up, z);
     if (isSmooth) {
         self->SetPosition(
             engine::math::SmoothDamp(self->Position(), goal, velocity, kSmoothTime, engine::Time::DeltaTime()));

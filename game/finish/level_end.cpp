@@ -11,8 +11,6 @@
 #include "game/runner/player.h"
 #include "game/screens/succ_form.h"
 
-ENGINE_REGISTER_COMPONENT(LevelEnd);
-
 void LevelEnd::OnTriggerEnterPlayerAsync(Player& player) {
     Prop::OnTriggerEnterPlayerAsync(player);
     if (isFinished_) {

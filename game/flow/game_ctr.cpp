@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/platform/application.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/application.h"
 #include "engine/platform/event_log.h"
 #include "framework/ui/ui_controller.h"
 #include "game/camera/game_camera.h"
@@ -19,8 +19,6 @@
 #include "game/screens/lose_form.h"
 #include "game/screens/menu_form.h"
 #include "game/sdk/sdk_ctr.h"
-
-ENGINE_REGISTER_COMPONENT(GameCtr);
 
 using TorvaneFramework::Runtime::Config::IConfig;
 using TorvaneFramework::Runtime::UI::UI;
@@ -176,8 +174,9 @@ Level* GameCtr::LoadLevel(const LevelConfigData& data) {
     engine::GameObject* instance = AssetHelper::LoadAsset<engine::GameObject>(data.TemplatePath, true);
     Level* level = instance ? instance->GetComponent<Level>() : nullptr;
     if (!level) {
-        engine::Log::Error("load level: the template \"{0}\" of level row {1} is not a level", data.TemplatePath,
-                           data.ID);
+        engine::Log::Error(instance ? "load level: the template \"{0}\" of level row {1} has no Level component"
+                                    : "load level: the template \"{0}\" of level row {1} does not load",
+                           data.TemplatePath, data.ID);
         engine::Destroy(instance);
         return nullptr;
     }

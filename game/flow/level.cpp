@@ -5,8 +5,6 @@
 #include "game/flow/game_ctr.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Level);
-
 void Level::Init(const LevelConfigData& data) {
     configData = data;
     levelType = static_cast<LevelType>(data.Mode);

@@ -8,8 +8,6 @@
 #include "engine/core/world.h"
 #include "game/flow/game_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(LoadingView);
-
 void LoadingView::Update() {
     GameCtr* ctr = GameCtr::HasInstance() ? &GameCtr::Instance() : engine::FindFirstObjectOfType<GameCtr>();
     const float target = ctr ? ctr->StartupProgress() : 0.0f;
@@ -26,7 +24,7 @@ void LoadingView::Show(float amount) {
         f->SetAnchorMax({kMinimum + (1.0f - kMinimum) * shown, f->AnchorMax().y});
     }
     if (engine::Text* c = caption.Get()) {
-        c->SetText("Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(std::lround(shown * 100.0f))) + "%");
+        c->SetText("Loading... " + std::to_string(static_cast<int>(std::lround(shown * 100.0f))) + "%");
     }
 }
 

@@ -13,7 +13,7 @@ class LoadingView : public engine::Behaviour {
 
     /// The bar's fill: its right edge (anchor) moves from the left to the right of its parent.
     engine::Ref<engine::RectTransform> fill;
-    /// Shows "Loading… N%".
+    /// Shows "Loading... N%".
     engine::Ref<engine::Text> caption;
     /// The share shown now; it eases toward the controller's progress so the bar moves smoothly.
     float shown = 0.0f;

@@ -2,8 +2,6 @@
 
 #include "engine/render/render_settings.h"
 
-ENGINE_REGISTER_COMPONENT(SceneLighting);
-
 void SceneLighting::Awake() {
     engine::RenderSettings::SetAmbientLight(ambientLight);
 }

@@ -2,9 +2,6 @@
 #include "game/flow/level_config.h"
 #include "game/flow/skin_config.h"
 
-ENGINE_REGISTER_DATA_ASSET(LevelConfig);
-ENGINE_REGISTER_DATA_ASSET(SkinConfig);
-
 void LevelConfigData::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "ID", ID);
     engine::Field(v, "TemplatePath", TemplatePath);

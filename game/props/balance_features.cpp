@@ -19,13 +19,6 @@
 #include "game/runner/player.h"
 #include "game/screens/game_form.h"
 
-ENGINE_REGISTER_COMPONENT(GlassBridge);
-ENGINE_REGISTER_COMPONENT(GlassBridgePiece);
-ENGINE_REGISTER_COMPONENT(SingleLogBridge);
-ENGINE_REGISTER_COMPONENT(Trampoline);
-ENGINE_REGISTER_COMPONENT(TrampolineTrigger);
-ENGINE_REGISTER_COMPONENT(Treadmill);
-
 // ---- Glass bridge ----
 
 void GlassBridge::OnTriggerEnterPlayerAsync(Player& p) {

@@ -12,34 +12,36 @@
 #include "engine/render/particle_system.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Prop);
-
 namespace {
 
 constexpr const char* kPlayerTag = "Player";
 
+/// When a contact begins (`Report::OnEnter`) an object tagged "Player" without a `Player` is
+/// reported; its stays and exits are ignored quietly, so a broken template gives one line per touch.
+enum class Report { OnEnter, Quietly };
+
 /// The runner behind a touching object: its `Player` when the object bears the runner's tag.
 /// The tag and the component are taken from the same object, the one that owns the collider.
-Player* RunnerOf(engine::GameObject* go) {
+Player* RunnerOf(engine::GameObject* go, Report report) {
     if (!go || !go->IsAlive() || !go->CompareTag(kPlayerTag)) {
         return nullptr;
     }
     Player* player = go->GetComponent<Player>();
-    if (!player) {
+    if (!player && report == Report::OnEnter) {
         engine::Log::Error("prop contact: object {0} is tagged Player but has no Player component", go->Name());
     }
     return player;
 }
 
-Player* RunnerOf(const engine::Collision& collision) {
-    return collision.collider() ? RunnerOf(collision.gameObject()) : nullptr;
+Player* RunnerOf(const engine::Collision& collision, Report report) {
+    return collision.GetCollider() ? RunnerOf(collision.gameObject(), report) : nullptr;
 }
 
 /// The point the contact is reported at: the first (deepest) contact point; a contact without
 /// points (it should not happen outside exits) falls back on the runner's own position, which
 /// makes a push-away from it a zero push.
 engine::Vec3 FirstContactPoint(const engine::Collision& collision, const Player& player) {
-    if (collision.contactCount() > 0) {
+    if (collision.ContactCount() > 0) {
         return collision.GetContact(0).point;
     }
     return player.transform()->Position();
@@ -56,7 +58,7 @@ engine::Task<> RemoveEffectAfter(engine::Transform& effect, int milliseconds) {
 } // namespace
 
 void Prop::OnCollisionEnter(const engine::Collision& collision) {
-    if (Player* player = RunnerOf(collision)) {
+    if (Player* player = RunnerOf(collision, Report::OnEnter)) {
         OnCollisionPlayer(*player);
         // The first call may have taken the runner away (a destroyed object reads dead at once).
         if (player->IsAlive()) {
@@ -66,31 +68,31 @@ void Prop::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Prop::OnCollisionStay(const engine::Collision& collision) {
-    if (Player* player = RunnerOf(collision)) {
+    if (Player* player = RunnerOf(collision, Report::Quietly)) {
         OnCollisionStayPlayer(*player, FirstContactPoint(collision, *player));
     }
 }
 
 void Prop::OnCollisionExit(const engine::Collision& collision) {
-    if (Player* player = RunnerOf(collision)) {
+    if (Player* player = RunnerOf(collision, Report::Quietly)) {
         OnCollisionExitPlayer(*player);
     }
 }
 
 void Prop::OnTriggerEnter(engine::Collider& other) {
-    if (Player* player = RunnerOf(other.gameObject())) {
+    if (Player* player = RunnerOf(other.gameObject(), Report::OnEnter)) {
         OnTriggerEnterPlayerAsync(*player);
     }
 }
 
 void Prop::OnTriggerStay(engine::Collider& other) {
-    if (Player* player = RunnerOf(other.gameObject())) {
+    if (Player* player = RunnerOf(other.gameObject(), Report::Quietly)) {
         OnTriggerStayPlayer(*player);
     }
 }
 
 void Prop::OnTriggerExit(engine::Collider& other) {
-    if (Player* player = RunnerOf(other.gameObject())) {
+    if (Player* player = RunnerOf(other.gameObject(), Report::Quietly)) {
         OnTriggerExitPlayer(*player);
     }
 }
@@ -136,7 +138,7 @@ void Prop::DestroyAsync(engine::Transform* fxPos, engine::GameObject* parent) {
     }
     engine::Destroy(doomed);
     // The template's main duration, cut to whole milliseconds.
-    const float seconds = particles ? particles->main().duration : 0.0f;
+    const float seconds = particles ? particles->Main().duration : 0.0f;
     const int ms = static_cast<int>(std::trunc(seconds * 1000.0f));
     RemoveEffectAfter(*fx->transform(), ms).Forget();
 }

@@ -13,14 +13,6 @@
 #include "game/props/skin_peeler.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Obstacle);
-ENGINE_REGISTER_COMPONENT(CollisionProp);
-ENGINE_REGISTER_COMPONENT(Consumables);
-ENGINE_REGISTER_COMPONENT(Road);
-ENGINE_REGISTER_COMPONENT(Fan);
-ENGINE_REGISTER_COMPONENT(ClothingProp);
-ENGINE_REGISTER_COMPONENT(SkinPeeler);
-
 // ---- Obstacle ----
 
 void Obstacle::OnTriggerEnterPlayerAsync(Player& player) {

@@ -3,8 +3,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 
-ENGINE_REGISTER_COMPONENT(Character);
-
 void Character::Start() {
     Init();
 }

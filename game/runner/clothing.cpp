@@ -4,9 +4,6 @@
 #include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
 
-ENGINE_REGISTER_COMPONENT(Clothing);
-ENGINE_REGISTER_DATA_ASSET(ClothingData);
-
 void ClothingChildData::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "id", id);
     engine::Field(v, "blendShapes", blendShapes);
@@ -26,7 +23,7 @@ engine::Material* MaterialOf(engine::SkinnedMeshRenderer* smr) {
     if (!smr) {
         return nullptr;
     }
-    return smr->material().get();
+    return smr->GetMaterial().get();
 }
 
 } // namespace
@@ -34,7 +31,7 @@ engine::Material* MaterialOf(engine::SkinnedMeshRenderer* smr) {
 void Clothing::Start() {
     skinnedMeshRenderer = GetComponent<engine::SkinnedMeshRenderer>();
     if (engine::Material* m = MaterialOf(skinnedMeshRenderer.Get())) {
-        originColor = m->color();
+        originColor = m->GetColor();
     }
 }
 

@@ -16,8 +16,6 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "framework/utils/engine_util.h"
 
-ENGINE_REGISTER_COMPONENT(Player);
-
 using TorvaneFramework::Runtime::Utils::EngineUtil;
 
 Player::Player() {
@@ -33,7 +31,7 @@ void Player::Init() {
     ReadOriginColors();
     child = transform()->GetChild(0);
     if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-        oldMats = smr->sharedMaterials();
+        oldMats = smr->SharedMaterials();
     }
     splineController = GetComponent<engine::SplinePathFollower>();
     colliderPlayer = GetComponent<engine::CapsuleCollider>();
@@ -44,12 +42,12 @@ void Player::ReadOriginColors() {
     if (!smr) {
         return;
     }
-    const auto& mats = smr->sharedMaterials();
+    const auto& mats = smr->SharedMaterials();
     if (mats.size() > 0 && mats[0]) {
-        originBodyColor = mats[0]->color();
+        originBodyColor = mats[0]->GetColor();
     }
     if (mats.size() > 1 && mats[1]) {
-        originUnderwearColor = mats[1]->color();
+        originUnderwearColor = mats[1]->GetColor();
     }
     // The underwear that a body outfit shows takes the skin colour.
     currentBodyColor = originBodyColor;
@@ -93,9 +91,7 @@ engine::Transform* Player::HairFXPos() const {
 }
 
 void Player::MoveAnim() {
-    if (engine::Animator* a = animator.Get()) {
-        a->SetFloat("Blend", 0.5f);
-    }
+    SetAnimatorFloat("Blend", 0.5f);
 }
 
 void Player::PlayAnim(const std::string& name) {
@@ -148,10 +144,7 @@ void Player::MoveControl() {
             engine::Transform* model = child.Get();
             if (isUpdatePos && model) {
                 model->Translate(moveDir, engine::Space::World);
-                if (engine::CapsuleCollider* c = colliderPlayer.Get()) {
-                    engine::Vec3 local = model->LocalPosition();
-                    c->SetCenter({local.x, c->Center().y, local.z});
-                }
+                SetColliderCenterUnder(model->LocalPosition());
             }
         } else if (isUpdatePos) {
             self->Translate(moveDir, engine::Space::World);
@@ -173,9 +166,7 @@ void Player::MoveControl() {
         return;
     }
     if (isEnterGlassBridge) {
-        if (engine::Animator* a = animator.Get()) {
-            a->SetBool("GlassBridgeWalk", isMoving);
-        }
+        SetAnimatorBool("GlassBridgeWalk", isMoving);
     }
     SetBlend();
 }

@@ -212,10 +212,10 @@ private:
     float BodyFullness() const;
     /// Origin and current colours from the body's material slots 0 and 1.
     void ReadOriginColors();
+    /// Gives the body a material set; an empty one is ignored.
+    void SwapBodyMaterials(const std::vector<std::shared_ptr<engine::Material>>& mats);
     /// Colours of the body's slots 0 and 2 (skin) and 1 and 3 (underwear).
     void SetBodySlotColors(const engine::Color& skin, const engine::Color& underwear);
-    /// One write of the wobble: the body's weight and the pieces that follow it.
-    void WriteWobble(BlendShape blendShape, float t);
     /// The four-phase energy wobble; a coroutine of the runner (stops when she is deactivated).
     engine::Task<> WobbleEnergy(BlendShape blendShape, float t, float settle, float rate);
     /// The outfit pop of ApplyClothingPropEffect.

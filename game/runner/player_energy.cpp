@@ -66,21 +66,11 @@ void Player::AddEnergy(BlendShape blendShape, float v) {
     engine::StartCoroutine(this, WobbleEnergy(blendShape, t, settle, rate));
 }
 
-void Player::WriteWobble(BlendShape blendShape, float t) {
-    if (blendShape == BlendShape::None) {
-        return;
-    }
-    if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-        smr->SetBlendShapeWeight(static_cast<int>(blendShape), t);
-    }
-    SetClothingValue(blendShape, t);
-}
-
 engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle, float rate) {
     // Phase 1: up past the new energy (write, then test).
     while (true) {
         t += rate * engine::Time::DeltaTime();
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         if (t >= settle + 10.0f) {
             break;
         }
@@ -93,7 +83,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t <= settle - 5.0f) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
     while (true) {
@@ -101,7 +91,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t >= settle + 3.0f) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
     while (true) {
@@ -109,7 +99,7 @@ engine::Task<> Player::WobbleEnergy(BlendShape blendShape, float t, float settle
         if (t <= settle) {
             break;
         }
-        WriteWobble(blendShape, t);
+        SetClothingValue(blendShape, t); // the body's weight and the pieces that follow it
         co_await engine::Delay(FrameMilliseconds());
     }
 }
@@ -148,11 +138,20 @@ void Player::SetBodySlotColors(const engine::Color& skin, const engine::Color& u
     if (!smr) {
         return;
     }
-    const auto& mats = smr->materials();
+    const auto& mats = smr->Materials();
     for (size_t i = 0; i < mats.size() && i < 4; ++i) {
         if (mats[i]) {
             mats[i]->SetColor(i % 2 == 0 ? skin : underwear);
         }
+    }
+}
+
+void Player::SwapBodyMaterials(const std::vector<std::shared_ptr<engine::Material>>& mats) {
+    // An empty set (a template without outfit materials, or a runner not yet set up by Init) is
+    // never a body's material set: swapping to it would leave her body without any material.
+    engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get();
+    if (smr && !mats.empty()) {
+        smr->SetSharedMaterials(mats);
     }
 }
 
@@ -198,9 +197,7 @@ void Player::AddClothing(const ClothingData& clothingData) {
             piece->SetValue(static_cast<int>(i), GetClothingValue(d.blendShapes[i]));
         }
         if (d.bodyPart != BodyPart::Hair) {
-            if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-                smr->SetSharedMaterials(newMats);
-            }
+            SwapBodyMaterials(newMats);
             SetBodySlotColors(currentBodyColor, currentUnderwearColor);
         }
     }
@@ -214,9 +211,7 @@ void Player::ClearClothings() {
         }
     }
     currentClothings.clear();
-    if (engine::SkinnedMeshRenderer* smr = skinnedMeshRenderer.Get()) {
-        smr->SetSharedMaterials(oldMats);
-    }
+    SwapBodyMaterials(oldMats);
     SetBodySlotColors(originBodyColor, originUnderwearColor);
 }
 
@@ -247,7 +242,7 @@ void Player::SkinPeeler(const engine::Color& color, BodyPart part, bool isClear)
     if (!smr) {
         return;
     }
-    const auto& mats = smr->materials();
+    const auto& mats = smr->Materials();
     for (size_t i = 0; i < mats.size() && i < 4; ++i) {
         // The underwear slots take the colour only while a body outfit's materials are on.
         if (mats[i] && (i % 2 == 0 || bodyPieceWorn)) {

@@ -161,7 +161,7 @@ void Player::SetAnimatorSpeed(float v) {
     }
     engine::Ref<engine::Animator> ref(a);
     engine::DoFloat(
-        a, [ref] { return ref ? ref->speed() : 0.0f; },
+        a, [ref] { return ref ? ref->Speed() : 0.0f; },
         [ref](float s) {
             if (ref) {
                 ref->SetSpeed(s);

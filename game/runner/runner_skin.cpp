@@ -1,7 +1,5 @@
 #include "game/runner/runner_skin.h"
 
-ENGINE_REGISTER_COMPONENT(RunnerSkin);
-
 void RunnerSkin::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     engine::Field(v, "skinColor", skinColor);

@@ -9,12 +9,10 @@
 #include "game/flow/skin_config.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(SkinApplier);
-
 namespace {
 
 void SetSlotColor(engine::SkinnedMeshRenderer& smr, size_t slot, const engine::Color& c) {
-    auto& mats = smr.materials();
+    auto& mats = smr.Materials();
     if (slot < mats.size() && mats[slot]) {
         mats[slot]->SetColor(c);
     }
@@ -73,7 +71,11 @@ void SkinApplier::Awake() {
             pending_ = std::move(skin);
         }
     }
-    PlayerDataCtr::Instance().onUpdateSkin.Subscribe(this, [this](int id) { Apply(id); });
+    // The progress service exists before any runner in the game; a runner shown on its own (a
+    // viewer, a test) does not bring it up just to listen.
+    if (PlayerDataCtr::HasInstance()) {
+        PlayerDataCtr::Instance().onUpdateSkin.Subscribe(this, [this](int id) { Apply(id); });
+    }
 }
 
 void SkinApplier::Start() {

@@ -3,6 +3,7 @@
 /// bridge while the gauge is active.
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
@@ -14,9 +15,17 @@ class BalanceBridgeQTE : public engine::Behaviour {
     engine::Ref<engine::RectTransform> point;
     /// The arrow (not moved).
     engine::Ref<engine::RectTransform> arrow;
+    /// Optional: the gauge's pictures, shown only while the current runner is on a single-log
+    /// bridge (the needle follows her roll either way).
+    engine::Ref<engine::GameObject> dial;
 
+    /// The needle starts upright.
     void OnEnable() override;
+    /// The needle turns half of the way toward the runner's bridge roll (about z) each frame.
     void Update() override;
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    void ShowDial();
 };

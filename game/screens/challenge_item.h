@@ -23,10 +23,19 @@ class ChallengeItem : public engine::Behaviour {
 
     int ID() const { return data.ID; }
 
+    /// Binds the item to a challenge record (replacing an earlier binding) and shows its state.
     void Init(const ChallengeLevelData& data, int index);
+    /// Passed mark, play or unlock button, and the caption: "Challenge N" (N = index + 1) when
+    /// unlocked, "Rach\nLevel U" (U = the stored UnlockIndex) when locked.
     void UpdateUI();
+    /// Loads the challenge level and closes the challenge screen (it is started from the menu).
     void OnPlay();
+    /// Unlocks the level with a rewarded ad (the ad-failure toast when it does not pay out).
     void OnUnlock();
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    int playSubscription_ = -1;
+    int lockSubscription_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/ui/ui.h"
@@ -27,12 +28,21 @@ class GameForm : public TorvaneFramework::Runtime::UI::UI {
     engine::Ref<engine::GameObject> inGameGO;
 
     void Init() override;
-    /// Follows the current runner's energy; empties the bar.
+    /// Follows the energy of the runner the game controller holds now (and no longer the one
+    /// followed before); empties the bar at once; hides the tip label and the three groups.
     void Show(int millisecond = 0) override;
-    /// Caption "Level N" / "Challenge N" and the level-start event.
+    /// Caption "Level N" / "Challenge N" (N = index + 1) and the level-start event.
     void UpdateTextLevel(int mode, int index);
+    /// Tweens the bar to v / max over 0.3 s (linear) and shows the fire icon of the state.
     void OnEnergyChanged(float v, float max, bool isMax);
     void EnableEnergyBar(bool active);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    void FollowCurrentRunner();
+    engine::Ref<Player> followed_;
+    int energySubscription_ = 0;
+    bool subscribed_ = false;
+    engine::Tween fillTween_;
 };

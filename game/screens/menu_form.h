@@ -22,10 +22,16 @@ class MenuForm : public TorvaneFramework::Runtime::UI::UI {
     int levelMode = 0;
     int levelIndex = 0;
 
+    /// Wires the skin, challenge, settings and start buttons; follows the unlock events and the
+    /// game controller's level loads.
     void Init() override;
+    /// Clears both red dots, then lights the challenge dot while an unlocked challenge level is
+    /// not yet passed.
     void Show(int millisecond = 0) override;
     void Close(int millisecond = 0) override;
+    /// Remembers the loaded level, shows the start hint and the caption "Level N" / "Challenge N".
     void UpdateTextLevel(int mode, int index);
+    /// The start action: closes the menu and opens the in-game screen with the level caption.
     void OnStart();
     void OnSkin();
     void OnChallenge();
@@ -34,4 +40,7 @@ class MenuForm : public TorvaneFramework::Runtime::UI::UI {
     void OnUnlockedSkin(int id);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    static void SetActive(engine::GameObject* go, bool active);
 };

@@ -18,9 +18,19 @@ class MessageForm : public TorvaneFramework::Runtime::UI::UI {
     /// No toast is up.
     bool isCanShow = true;
 
+    /// Shows the toast for 2000 ms of game time (counted from the request), then closes it. A
+    /// request while a toast is up is ignored.
     void Show(int millisecond = 0) override;
     void SetContent(const std::string& c);
+    /// While no toast is up: the ad-failure text for a reachable network ("Ads are not ready!
+    /// ...") or an unreachable one ("Internet connection lost! ..."); otherwise nothing.
     void SetRewardADTip(bool isConnect);
+    /// The ad-failure toast of the skin and challenge screens: gets the toast screen without
+    /// showing it, sets the tip for the current network reachability, shows it.
+    static void ShowRewardAdFailure();
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    engine::Task<> ShowToast(int millisecond);
 };

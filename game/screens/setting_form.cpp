@@ -2,21 +2,66 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "framework/audio/audio_controller.h"
+#include "game/flow/game_ctr.h"
+#include "game/sdk/sdk_ctr.h"
 
-ENGINE_REGISTER_COMPONENT(SettingForm);
+using TorvaneFramework::Runtime::Audio::AudioController;
 
 void SettingForm::Init() {
     UI::Init();
+    if (closeBtn) {
+        closeBtn->onClick.Subscribe(this, [this] { OnClose(); });
+    }
+    if (shakeToggle) {
+        shakeToggle->SetIsOn(GameCtr::Instance().IsVibrate());
+        shakeToggle->onValueChanged.Subscribe(this, [this](bool isOn) { OnToggleValueChanged(isOn); });
+    }
+    // The sound switches show the audio controller's mute flags (on = audible).
+    AudioController& audio = AudioController::Instance();
+    if (soundToggle) {
+        soundToggle->SetIsOn(!audio.MuteSounds());
+        soundToggle->onValueChanged.Subscribe(this, [this](bool isOn) { OnSoundToggleValueChanged(isOn); });
+    }
+    if (musicToggle) {
+        musicToggle->SetIsOn(!audio.MuteMusics());
+        musicToggle->onValueChanged.Subscribe(this, [this](bool isOn) { OnMusicToggleValueChanged(isOn); });
+    }
 }
+
 void SettingForm::Show(int millisecond) {
     UI::Show(millisecond);
+    SDKCtr::Instance().ShowBanner();
 }
-void SettingForm::OnToggleValueChanged(bool) {}
-void SettingForm::OnClose() {}
+
+void SettingForm::OnToggleValueChanged(bool isOn) {
+    GameCtr::Instance().SetIsVibrate(isOn);
+    if (isOn) {
+        GameCtr::Instance().Vibrate(engine::HapticPattern::LightImpact);
+    }
+}
+
+void SettingForm::OnSoundToggleValueChanged(bool isOn) {
+    if (AudioController::Instance().MuteSounds() == isOn) {
+        AudioController::Instance().SetMuteSounds(!isOn);
+    }
+}
+
+void SettingForm::OnMusicToggleValueChanged(bool isOn) {
+    if (AudioController::Instance().MuteMusics() == isOn) {
+        AudioController::Instance().SetMuteMusics(!isOn);
+    }
+}
+
+void SettingForm::OnClose() {
+    Close(0);
+}
 
 void SettingForm::VisitFields(engine::FieldVisitor& v) {
     UI::VisitFields(v);
     engine::Field(v, "shakeToggle", shakeToggle);
+    engine::Field(v, "soundToggle", soundToggle);
+    engine::Field(v, "musicToggle", musicToggle);
     engine::Field(v, "infoBtn", infoBtn);
     engine::Field(v, "closeBtn", closeBtn);
 }

@@ -18,12 +18,17 @@ class SkinForm : public TorvaneFramework::Runtime::UI::UI {
     /// Every item the provider has handed out (re-used items appear more than once).
     std::vector<engine::Ref<SkinItem>> skinItems;
 
+    /// Sets the grid up with one item per skin row; follows the skin-change and unlock events.
     void Init() override;
     void Show(int millisecond = 0) override;
     void OnClose();
+    /// The grid's item provider: an "ItemPrefab" item bound to skin row `index` (none for < 0).
     engine::GridViewItem* OnGetItemByRowColumn(engine::GridView& gridView, int index, int row, int column);
     void OnUpdateSkin(int id);
     void OnUnlockedSkin(int id);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    void RefreshItems(int id);
 };

@@ -12,8 +12,6 @@ using engine::AdInfo;
 using engine::AdMediation;
 using engine::AdReward;
 
-ENGINE_REGISTER_COMPONENT(AdsSDK);
-
 namespace {
 constexpr const char* kSdkKeySetting = "ads_sdk_key";
 } // namespace

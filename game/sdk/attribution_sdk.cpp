@@ -4,8 +4,6 @@
 #include "engine/platform/attribution.h"
 #include "engine/platform/settings.h"
 
-ENGINE_REGISTER_COMPONENT(AttributionSDK);
-
 namespace {
 constexpr const char* kTokenSetting = "attribution_app_token";
 constexpr const char* kEnvironmentSetting = "attribution_environment";

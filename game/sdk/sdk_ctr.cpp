@@ -6,8 +6,6 @@
 #include "engine/platform/settings.h"
 #include "game/sdk/log_event_def.h"
 
-ENGINE_REGISTER_COMPONENT(SDKCtr);
-
 namespace {
 constexpr float kInterstitialSpacingSeconds = 60.0f;
 } // namespace
@@ -108,6 +106,12 @@ void SDKCtr::ShowRewarded(std::function<void(bool)> handler) {
 }
 
 void SDKCtr::OnRewardedCall(ADResult result) {
+    // One request gets one answer. The ad layer keeps reporting its background reloads to the
+    // handler of the last request; once that flow has answered, those results are not passed on
+    // (each would otherwise pop the ad-failure message again).
+    if (s_RewardedCallFinished) {
+        return;
+    }
     bool answer = false;
     switch (result) {
     case ADResult::Load_Success:
@@ -119,9 +123,6 @@ void SDKCtr::OnRewardedCall(ADResult result) {
         answer = false;
         break;
     case ADResult::Show_Hide:
-        if (s_RewardedCallFinished) {
-            return;
-        }
         answer = false;
         break;
     case ADResult::Show_Finished:

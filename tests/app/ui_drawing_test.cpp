@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/ui_rendering.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rendering.h"
 #include "tests/engine/render/gl_test_context.h"
 #include "tests/support/world_fixture.h"
 

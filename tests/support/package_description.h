@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/assets/asset_paths.h"
+#include "engine/assets/asset_type.h"
 #include "engine/assets/data_asset.h"
 #include "engine/assets/json_fields.h"
 #include "engine/assets/package_manifest.h"

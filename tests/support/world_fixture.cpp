@@ -21,8 +21,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-WorldFixture::WorldFixture() { engine::Application::SetPersistentDataPath(dataFolder.Path().string()); }
+WorldFixture::WorldFixture() {
+    engine::Application::SetPersistentDataPath(dataFolder.Path().string());
+}
 
-WorldFixture::~WorldFixture() { engine::Application::SetPersistentDataPath(""); }
+WorldFixture::~WorldFixture() {
+    engine::Application::SetPersistentDataPath("");
+}
 
 } // namespace testing_support

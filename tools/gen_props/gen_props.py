@@ -413,6 +413,18 @@ def kettlebell(s):
     ]
 
 
+BROCCOLI = mat("FoodBroccoli", [0.25, 0.65, 0.22, 1])
+STEM = mat("FoodStem", [0.6, 0.82, 0.4, 1])
+
+
+def broccoli(s):
+    florets = [shape("Stem", "PropCylinder", STEM, pos=[0, -0.12 * s, 0], scale=[0.16 * s, 0.32 * s, 0.16 * s])]
+    for i, (x, y, z, d) in enumerate([(0, 0.12, 0, 0.3), (-0.13, 0.06, 0.05, 0.22), (0.13, 0.06, 0.05, 0.22),
+                                      (0, 0.05, -0.13, 0.22), (0, 0.06, 0.14, 0.2)]):
+        florets.append(shape(f"Floret{i}", "PropSphere", BROCCOLI, pos=[x * s, y * s, z * s], scale=d * s))
+    return florets
+
+
 def pickup(name, model, up, blend, value, size=1.0):
     fx = FX_YUM if up else FX_BURN
     prefab("Props", node(name, layer="Prop", comps=[
@@ -433,6 +445,7 @@ PICKUPS = [
     ("Pickup_CakeBig", cake, True, "Buns", 20, 1.4),
     ("Pickup_Dumbbell", dumbbell, False, "Body", -10, 1.0),
     ("Pickup_Kettlebell", kettlebell, False, "Body", -20, 1.2),
+    ("Pickup_Broccoli", broccoli, False, "Buns", -10, 1.0),
 ]
 for p in PICKUPS:
     pickup(*p)
@@ -626,6 +639,12 @@ prefab("Props", node("Wall_Pillar", layer="Prop", comps=[
 # Raised road (Road): ramps up, a raised stretch, ramps down; the volume over it tells the camera.
 
 RAISE, RUN, RAMP_LEN = 1.0, 6.0, 2.5
+
+
+def chevrons(length):
+    """Stripes across a ramp's top, so the slope reads from a distance."""
+    return [shape(f"Chevron{i}", "PropBox", RAMP_SIDE, pos=[0, 0.101, -length / 2 + 0.4 + i * 0.6],
+                  scale=[3.6, 0.01, 0.22]) for i in range(int((length - 0.4) / 0.6))]
 angle = math.degrees(math.atan2(RAISE, RAMP_LEN))
 slope = math.hypot(RAISE, RAMP_LEN)
 total = RUN + 2 * RAMP_LEN
@@ -635,14 +654,14 @@ prefab("Props", node("Road_Raised", layer="Road", comps=[
 ], children=[
     node("RampUp", pos=[0, RAISE / 2 - 0.1, RAMP_LEN / 2], rot=[-angle, 0, 0], layer="Road",
          comps=[box_collider([4.0, 0.2, slope])],
-         children=[shape("Top", "PropBox", RAMP, scale=[4.0, 0.2, slope])]),
+         children=[shape("Top", "PropBox", RAMP, scale=[4.0, 0.2, slope])] + chevrons(slope)),
     node("Deck", pos=[0, RAISE - 0.2, RAMP_LEN + RUN / 2], layer="Road", comps=[box_collider([4.0, 0.4, RUN])],
          children=[shape("Top", "PropBox", RAMP, scale=[4.0, 0.4, RUN])]),
     shape("SideLeft", "PropBox", RAMP_SIDE, pos=[-1.95, RAISE / 2, RAMP_LEN + RUN / 2], scale=[0.1, RAISE, RUN]),
     shape("SideRight", "PropBox", RAMP_SIDE, pos=[1.95, RAISE / 2, RAMP_LEN + RUN / 2], scale=[0.1, RAISE, RUN]),
     node("RampDown", pos=[0, RAISE / 2 - 0.1, RAMP_LEN * 1.5 + RUN], rot=[angle, 0, 0], layer="Road",
          comps=[box_collider([4.0, 0.2, slope])],
-         children=[shape("Top", "PropBox", RAMP, scale=[4.0, 0.2, slope])]),
+         children=[shape("Top", "PropBox", RAMP, scale=[4.0, 0.2, slope])] + chevrons(slope)),
 ] + [shape(f"Arrow{i}", "PropBox", WHITE, pos=[0, RAISE + 0.005, RAMP_LEN + 1 + i * 2], rot=[0, 45, 0],
            scale=[0.5, 0.01, 0.5]) for i in range(3)]))
 
@@ -932,7 +951,8 @@ prefab("Finish", node("Finish_LevelEnd", layer="Prop", comps=[
         confetti("ConfettiLeft", -2.3, confetti_colors[0]),
         confetti("ConfettiRight", 2.3, confetti_colors[1]),
     ]),
-    node("CameraPoint", pos=[2.2, 2.6, STAGE_Z - 5.2], rot=[14, -18, 0]),
+    # Inside the arch, a little to the right, looking down at the dancers.
+    node("CameraPoint", pos=[1.2, 2.7, STAGE_Z - 4.4], rot=[19, -15, 0]),
 ]))
 
 # ---------------------------------------------------------------------------------------------
@@ -962,7 +982,7 @@ gallery += pieces
 gallery += [
     put("Pickup_Burger", -1.0, 6), put("Pickup_Donut", 0.0, 6), put("Pickup_Cake", 1.0, 6),
     put("Pickup_BurgerBig", -1.0, 11), put("Pickup_DonutBig", 0.0, 11), put("Pickup_CakeBig", 1.0, 11),
-    put("Pickup_Dumbbell", -0.8, 16), put("Pickup_Kettlebell", 0.8, 16),
+    put("Pickup_Dumbbell", -1.0, 16), put("Pickup_Broccoli", 0.0, 16), put("Pickup_Kettlebell", 1.0, 16),
     put("Obstacle_Barrier", -0.9, 22), put("Obstacle_Cones", 0.9, 26),
     put("Wall_Block", 0.9, 31), put("Wall_Pillar", -1.1, 35),
     put("OutfitGate_Dress", -1.0, 38), put("OutfitGate_Sporty", 1.0, 38),

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "engine/assets/package_manifest.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 constexpr const char* kUsage = "usage: shape-pack <source folder> <output folder> [--name PACKAGE]\n";
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     std::vector<std::string> positional;
     std::string name;
     for (int i = 1; i < argc; ++i) {

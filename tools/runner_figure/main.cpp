@@ -9,12 +9,16 @@
 //   shape-runner-figure icons PACKAGE          Icons/skin_<id>.png, rendered offscreen
 //   shape-runner-figure photo FILE.png [--energy E] [--buns B] [--bosom B] [--skin ID]
 //       [--outfit Clothing_X]... [--clip NAME] [--time S] [--yaw DEG] [--size W H]
+// Exit status 0 on success (and for --help), 1 when a file cannot be written or GL is missing,
+// 2 on a bad command line (nothing is written then).
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -28,11 +32,13 @@
 #include "engine/assets/prefab_io.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/runner/figure/runner_clips.h"
 #include "game/runner/figure/runner_rig.h"
 #include "tools/runner_figure/runner_content.h"
 #include "tools/runner_figure/runner_photo.h"
@@ -62,12 +68,16 @@ bool ParseFloat(const std::string& text, float& out) {
     return ec == std::errc() && p == text.data() + text.size();
 }
 
-int Usage() {
-    std::fputs("usage: shape-runner-figure content PACKAGE [--cell SIZE]\n"
-               "       shape-runner-figure icons PACKAGE\n"
-               "       shape-runner-figure photo FILE.png [--energy E] [--buns B] [--bosom B] [--skin ID]\n"
-               "           [--outfit Clothing_X]... [--clip NAME] [--time S] [--yaw DEG] [--size W H]\n",
-               stderr);
+constexpr const char* kUsage =
+    "usage: shape-runner-figure content PACKAGE [--cell SIZE]\n"
+    "       shape-runner-figure icons PACKAGE\n"
+    "       shape-runner-figure photo FILE.png [--energy E] [--buns B] [--bosom B] [--skin ID]\n"
+    "           [--outfit Clothing_X]... [--clip NAME] [--time S] [--yaw DEG] [--distance M] [--look Y]\n"
+    "           [--size W H]\n";
+
+// A bad command line: says what was wrong, shows the usage, exits with 2 having written nothing.
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "shape-runner-figure: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -130,16 +140,16 @@ int WriteContent(const fs::path& package, float cell) {
     std::map<std::string, std::shared_ptr<Material>> materials;
     std::vector<std::string> pieceNodes;
     for (auto* smr : root->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
-        meshes[smr->sharedMesh()->Location()] = smr->sharedMesh();
-        for (auto& m : smr->sharedMaterials()) {
+        meshes[smr->SharedMesh()->Location()] = smr->SharedMesh();
+        for (auto& m : smr->SharedMaterials()) {
             materials[m->Location()] = m;
         }
     }
     for (auto* mf : root->GetComponentsInChildren<MeshFilter>(true)) {
-        meshes[mf->sharedMesh()->Location()] = mf->sharedMesh();
+        meshes[mf->SharedMesh()->Location()] = mf->SharedMesh();
     }
     for (auto* mr : root->GetComponentsInChildren<MeshRenderer>(true)) {
-        for (auto& m : mr->sharedMaterials()) {
+        for (auto& m : mr->SharedMaterials()) {
             materials[m->Location()] = m;
         }
     }
@@ -180,12 +190,12 @@ int WriteContent(const fs::path& package, float cell) {
     std::snprintf(cellText, sizeof(cellText), "%g", static_cast<double>(cell));
     for (auto& [location, mesh] : meshes) {
         std::string text;
-        if (!mesh->boneWeights().empty()) {
+        if (!mesh->BoneWeights().empty()) {
             // The figure's meshes are built when loaded by the generator of the same name.
             text = std::string("{\"generator\": \"") + location + "\", \"cellSize\": " + cellText + "}\n";
         } else {
             // The props' spheres.
-            float r = mesh->bounds().extents.x;
+            float r = mesh->GetBounds().extents.x;
             char buf[128];
             std::snprintf(buf, sizeof(buf),
                           "{\"primitive\": \"Sphere\", \"radius\": %g, \"segments\": 20, \"rings\": 14}\n",
@@ -198,10 +208,10 @@ int WriteContent(const fs::path& package, float cell) {
         ok = WriteFile(runner / (location + ".mat"), WriteFieldsJson(*mat)) && ok;
     }
     auto* animator = root->transform()->Find(figure)->gameObject()->GetComponent<Animator>();
-    const auto& controller = animator->runtimeAnimatorController();
+    const auto& controller = animator->RuntimeAnimatorController();
     ok = WriteFile(runner / "Anim" / "RunnerAnimator.controller", WriteControllerJson(*controller)) && ok;
     std::set<std::string> clips;
-    for (const auto& state : controller->states()) {
+    for (const auto& state : controller->States()) {
         std::vector<std::shared_ptr<AnimationClip>> used;
         if (state.motion) {
             used.push_back(state.motion);
@@ -267,12 +277,12 @@ int WriteIcons(const fs::path& package) {
         if (s.clothing[0]) {
             p.outfits.push_back(s.clothing);
         }
-        p.clip = "Dance";
-        p.clipTime = 0.15f;
-        p.yaw = 18.0f;
+        p.clip = "IdleSlim";
+        p.clipTime = 0.8f;
+        p.yaw = 22.0f;
         p.portrait = true;
-        p.distance = 4.6f;
-        p.lookHeight = 1.05f;
+        p.distance = 3.4f;
+        p.lookHeight = 1.22f;
         std::string error;
         fs::path file = package / "Icons" / ("skin_" + std::to_string(s.id) + ".png");
         if (!TakePhoto(p, file.string(), error)) {
@@ -285,43 +295,75 @@ int WriteIcons(const fs::path& package) {
 }
 
 int Photo(int argc, char** argv) {
-    if (argc < 3) {
-        return Usage();
-    }
     PhotoSettings p;
-    std::string file = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        std::string a = argv[i];
-        auto number = [&](float& out) { return i + 1 < argc && ParseFloat(argv[++i], out); };
-        float v = 0.0f;
-        if (a == "--energy" && number(p.energy)) {
-        } else if (a == "--buns" && number(p.buns)) {
-        } else if (a == "--bosom" && number(p.bosom)) {
-        } else if (a == "--yaw" && number(p.yaw)) {
-        } else if (a == "--time" && number(p.clipTime)) {
-        } else if (a == "--distance" && number(p.distance)) {
-        } else if (a == "--look" && number(p.lookHeight)) {
-        } else if (a == "--skin" && number(v)) {
-            p.skin = FindSkin(static_cast<int>(v));
-            if (!p.skin) {
-                std::fprintf(stderr, "shape-runner-figure: no skin %g\n", static_cast<double>(v));
-                return 2;
+    std::string file;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](float& out) {
+            if (i + 1 >= argc) {
+                return false;
             }
-        } else if (a == "--outfit" && i + 1 < argc) {
-            p.outfits.push_back(argv[++i]);
-        } else if (a == "--clip" && i + 1 < argc) {
-            p.clip = argv[++i];
-        } else if (a == "--size" && i + 2 < argc) {
+            return ParseFloat(argv[++i], out);
+        };
+        float v = 0.0f;
+        if (a == "--energy" || a == "--buns" || a == "--bosom" || a == "--yaw" || a == "--time" || a == "--distance" ||
+            a == "--look" || a == "--skin") {
+            float* target = a == "--energy"     ? &p.energy
+                            : a == "--buns"     ? &p.buns
+                            : a == "--bosom"    ? &p.bosom
+                            : a == "--yaw"      ? &p.yaw
+                            : a == "--time"     ? &p.clipTime
+                            : a == "--distance" ? &p.distance
+                            : a == "--look"     ? &p.lookHeight
+                                                : &v;
+            if (!number(*target)) {
+                return UsageError(a + " wants a number");
+            }
+            if (a == "--skin" && !(p.skin = FindSkin(static_cast<int>(v)))) {
+                return UsageError("no skin " + std::to_string(static_cast<int>(v)));
+            }
+        } else if ((a == "--outfit" || a == "--clip") && i + 1 < argc) {
+            (a == "--outfit" ? p.outfits.emplace_back() : p.clip) = argv[++i];
+        } else if (a == "--size") {
             float w = 0, h = 0;
-            if (!ParseFloat(argv[i + 1], w) || !ParseFloat(argv[i + 2], h) || w < 16 || h < 16 || w > 4096 ||
-                h > 4096) {
-                return Usage();
+            if (i + 2 >= argc || !ParseFloat(argv[i + 1], w) || !ParseFloat(argv[i + 2], h) || w < 16 || h < 16 ||
+                w > 4096 || h > 4096) {
+                return UsageError("--size wants a width and a height from 16 to 4096");
             }
             p.width = static_cast<int>(w);
             p.height = static_cast<int>(h);
             i += 2;
+        } else if (!a.empty() && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (!file.empty() || a.empty()) {
+            return UsageError(a.empty() ? "the file name is empty" : "one file only, not also '" + a + "'");
         } else {
-            return Usage();
+            file = a;
+        }
+    }
+    if (file.empty()) {
+        return UsageError("no picture file given");
+    }
+    if (p.skin && p.skin->clothing[0] &&
+        std::find(p.outfits.begin(), p.outfits.end(), p.skin->clothing) == p.outfits.end()) {
+        p.outfits.push_back(p.skin->clothing); // she wears her skin's outfit, as in the game
+    }
+    for (const std::string& o : p.outfits) {
+        bool known = false;
+        for (const OutfitData& d : Outfits()) {
+            known = known || o == d.location;
+        }
+        if (!known) {
+            return UsageError("no outfit " + o);
+        }
+    }
+    if (!p.clip.empty()) {
+        bool known = false;
+        for (const auto& c : RunnerClips::All()) {
+            known = known || c->Name() == p.clip;
+        }
+        if (!known) {
+            return UsageError("no clip " + p.clip);
         }
     }
     std::string error;
@@ -336,33 +378,45 @@ int Photo(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        return Usage();
+    engine::RegisterModuleTypes();
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
-    std::string command = argv[1];
+    if (argc < 2) {
+        return UsageError("no command given");
+    }
+    const std::string command = argv[1];
     if (command == "photo") {
         return Photo(argc, argv);
     }
-    fs::path package = argv[2];
-    if (command == "icons" && argc == 3) {
-        return WriteIcons(package);
+    if (command != "content" && command != "icons") {
+        return UsageError("unknown command '" + command + "'");
     }
-    if (command != "content") {
-        return Usage();
-    }
+    std::optional<fs::path> package;
     float cell = RunnerBodyOptions{}.cellSize;
-    for (int i = 3; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--cell" && i + 1 < argc) {
-            std::string v = argv[++i];
-            if (!ParseFloat(v, cell) || !(cell >= 0.008f && cell <= 0.05f)) {
-                std::fprintf(stderr, "shape-runner-figure: --cell wants a size between 0.008 and 0.05, not '%s'\n",
-                             v.c_str());
-                return 2;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--cell" && command == "content") {
+            if (i + 1 >= argc) {
+                return UsageError("--cell needs a value");
             }
+            const std::string v = argv[++i];
+            if (!ParseFloat(v, cell) || !(cell >= 0.008f && cell <= 0.05f)) {
+                return UsageError("--cell wants a size between 0.008 and 0.05, not '" + v + "'");
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            return UsageError("unknown option " + a); // never taken for a folder name
+        } else if (package || a.empty()) {
+            return UsageError(a.empty() ? "the folder name is empty" : "one folder only, not also '" + a + "'");
         } else {
-            return Usage();
+            package = a;
         }
     }
-    return WriteContent(package, cell);
+    if (!package) {
+        return UsageError("no package folder given");
+    }
+    return command == "icons" ? WriteIcons(*package) : WriteContent(*package, cell);
 }

@@ -28,7 +28,7 @@ namespace {
 
 void Recolour(GameObject& go, const Color& c) {
     if (auto* smr = go.GetComponent<SkinnedMeshRenderer>()) {
-        for (auto& m : smr->materials()) {
+        for (auto& m : smr->Materials()) {
             m->SetColor(c);
         }
     }
@@ -84,20 +84,27 @@ bool TakePhoto(const PhotoSettings& s, const std::string& path, std::string& err
             }
         }
     }
-    if (s.skin) {
-        auto& mats = body->materials();
-        mats[0]->SetColor(s.skin->skin);
-        mats[2]->SetColor(s.skin->skin);
-        bool outfit = false;
-        for (GameObject* w : worn) {
-            if (w->Name().rfind("Hair", 0) == 0) {
+    // As the game dresses her: a body outfit turns the underwear slots to the skin colour.
+    auto& mats = body->Materials();
+    const Color skinColour = s.skin ? s.skin->skin : mats[0]->GetColor();
+    const Color underwear = s.skin ? s.skin->underwear : mats[1]->GetColor();
+    bool outfit = false;
+    for (GameObject* w : worn) {
+        if (w->Name().rfind("Hair", 0) == 0) {
+            if (s.skin) {
                 Recolour(*w, s.skin->hair);
-            } else {
-                outfit = true;
             }
+        } else {
+            outfit = true;
         }
-        mats[1]->SetColor(outfit ? s.skin->skin : s.skin->underwear);
-        mats[3]->SetColor(outfit ? s.skin->skin : s.skin->underwear);
+    }
+    for (int slot : {0, 2}) {
+        mats[static_cast<size_t>(slot)]->SetColor(skinColour);
+    }
+    for (int slot : {1, 3}) {
+        mats[static_cast<size_t>(slot)]->SetColor(outfit ? skinColour : underwear);
+    }
+    if (s.skin) {
         Recolour(*figure->Find("BaseHair")->gameObject(), s.skin->hair);
     }
     auto* animator = figure->gameObject()->GetComponent<Animator>();
@@ -107,7 +114,7 @@ bool TakePhoto(const PhotoSettings& s, const std::string& path, std::string& err
         if (clip->Name() != clipName) {
             continue;
         }
-        for (const NodeCurves& c : clip->curves()) {
+        for (const NodeCurves& c : clip->Curves()) {
             Transform* node = figure->Find(c.path);
             if (!node) {
                 continue;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/platform/application.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
@@ -139,6 +140,7 @@ int Run(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterModuleTypes();
     // Only the tool's own output goes to the console (the file layer logs every open).
     engine::Log::SetConsole(false);
     try {

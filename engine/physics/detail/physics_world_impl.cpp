@@ -47,7 +47,7 @@ const ObjectTag* TagOf(const btCollisionObject* o) {
 }
 
 int LayerOf(const ColliderEntry* e) {
-    return e->object->layer();
+    return e->object->Layer();
 }
 
 // Layers of the colliders a Bullet object stands for (a body: all its solid colliders).

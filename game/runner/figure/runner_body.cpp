@@ -46,44 +46,71 @@ const SurfaceMesh& BodySurface(float cellSize) {
 
 namespace {
 
-// Distance from p to the segment a-b.
-float Segment(Vec3 p, Vec3 a, Vec3 b) {
-    Vec3 ab = b - a;
-    float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t));
-}
-
 bool IsLimb(int bone) {
     return bone >= kLeftUpperArm;
 }
 
 } // namespace
 
+namespace {
+
+// The underwear top: two cups over the bust, a band under them round the rib cage, and straps over
+// the shoulders to the back of the band, kept off the arms. Each term is a smooth field (positive
+// on the piece), so its edge can be cut through the triangles exactly.
+constexpr float kStrapHalfWidth = 0.0085f;
+
+float Cup(Vec3 p, float s) {
+    float dx = (p.x - 0.064f * s) / 0.068f;
+    float dy = (p.y - 1.248f) / 0.066f;
+    return 0.03f * (1.0f - dx * dx - dy * dy);
+}
+
+// Signed distance across a strap's centre line in the x-y plane (front straps for z > 0, back
+// straps for z < 0), and how far along it a point lies (0..1 inside).
+struct StrapLine {
+    engine::Vec2 a, b;
+    float Across(Vec3 p) const {
+        engine::Vec2 d = glm::normalize(b - a);
+        engine::Vec2 q = engine::Vec2(p.x, p.y) - a;
+        return q.x * d.y - q.y * d.x;
+    }
+    float Along(Vec3 p) const {
+        engine::Vec2 d = b - a;
+        return glm::dot(engine::Vec2(p.x, p.y) - a, d) / glm::dot(d, d);
+    }
+};
+
+StrapLine Strap(float s, bool front) {
+    return front ? StrapLine{{0.08f * s, 1.27f}, {0.10f * s, 1.45f}}
+                 : StrapLine{{0.10f * s, 1.45f}, {0.09f * s, 1.19f}};
+}
+
+bool NearChest(Vec3 p) {
+    return p.y > 1.12f && p.y < 1.50f && std::fabs(p.x) < 0.2f;
+}
+
+} // namespace
+
 float RunnerBody::TopField(Vec3 p) {
-    // Two cups over the bust, a band under them round the rib cage, and straps over the shoulders
-    // to the back of the band. Kept off the arms.
     float f = -1.0f;
     for (float s : {-1.0f, 1.0f}) {
-        float dx = (p.x - 0.064f * s) / 0.068f;
-        float dy = (p.y - 1.248f) / 0.066f;
-        float cup = std::min(0.03f * (1.0f - dx * dx - dy * dy), p.z - 0.01f);
-        f = std::max(f, cup);
-        // Straps drawn in the x-y plane: up the front to the shoulder and down the back.
-        Vec3 flat(p.x, p.y, 0.0f);
-        float front = Segment(flat, {0.08f * s, 1.29f, 0.0f}, {0.10f * s, 1.43f, 0.0f});
-        float back = Segment(flat, {0.10f * s, 1.43f, 0.0f}, {0.09f * s, 1.20f, 0.0f});
-        float strap = 0.0085f - (p.z > 0.0f ? front : back);
-        f = std::max(f, strap);
+        f = std::max(f, std::min(Cup(p, s), p.z - 0.01f));
+        StrapLine line = Strap(s, p.z > 0.0f);
+        float along = line.Along(p);
+        if (along > -0.05f && along < 1.05f) {
+            f = std::max(f, kStrapHalfWidth - std::fabs(line.Across(p)));
+        }
     }
-    float band = std::min(p.y - 1.178f, 1.212f - p.y);
-    f = std::max(f, band);
+    f = std::max(f, std::min(p.y - 1.178f, 1.212f - p.y));
     return std::min(f, 0.168f - std::fabs(p.x));
 }
 
 float RunnerBody::BottomField(Vec3 p) {
     float top = 0.978f - p.y;
-    float legs = p.y - (0.80f + 0.55f * SoftAbs(p.x, 0.01f) + (p.z < 0.0f ? -0.03f : 0.0f));
-    return std::min(top, legs);
+    // The leg openings sit a little lower at the back, turning smoothly round the hip.
+    float back = std::clamp(0.5f - p.z / 0.08f, 0.0f, 1.0f);
+    float legs = p.y - (0.80f + 0.55f * SoftAbs(p.x, 0.01f) - 0.03f * back * back * (3.0f - 2.0f * back));
+    return std::min({top, legs, 0.24f - std::fabs(p.x)}); // the hands hang beside the hips
 }
 
 float RunnerBody::Distance(Vec3 p, Vec3 shapes) {
@@ -92,7 +119,30 @@ float RunnerBody::Distance(Vec3 p, Vec3 shapes) {
 
 std::shared_ptr<engine::Mesh> RunnerBody::BuildMesh(const RunnerBodyOptions& options) {
     SurfaceMesh s = BodySurface(ClampCell(options.cellSize, 0.008f, 0.05f));
-    SplitAlong(s, TopField);
+    // Cut along every edge of the underwear, one smooth term at a time, then sort the triangles.
+    for (float side : {-1.0f, 1.0f}) {
+        SplitAlong(
+            s, [side](Vec3 p) { return Cup(p, side); }, NearChest);
+        for (bool front : {true, false}) {
+            StrapLine line = Strap(side, front);
+            auto onIt = [line, front](Vec3 p) {
+                float along = line.Along(p);
+                return NearChest(p) && (p.z > 0.0f) == front && along > -0.05f && along < 1.05f;
+            };
+            SplitAlong(
+                s, [line](Vec3 p) { return kStrapHalfWidth - line.Across(p); }, onIt);
+            SplitAlong(
+                s, [line](Vec3 p) { return kStrapHalfWidth + line.Across(p); }, onIt);
+        }
+        SplitAlong(
+            s, [side](Vec3 p) { return 0.168f - side * p.x; }, NearChest);
+    }
+    SplitAlong(
+        s, [](Vec3 p) { return p.z - 0.01f; }, NearChest);
+    SplitAlong(
+        s, [](Vec3 p) { return p.y - 1.178f; }, NearChest);
+    SplitAlong(
+        s, [](Vec3 p) { return 1.212f - p.y; }, NearChest);
     SplitAlong(s, BottomField);
     for (size_t t = 0; t < s.triangles.size(); ++t) {
         int slot = kSkinSlot;

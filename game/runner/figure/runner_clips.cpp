@@ -60,7 +60,7 @@ private:
         std::vector<Keyframe<Vec3>> out;
         for (int k = 0; k <= keys; ++k) {
             float phase = static_cast<float>(k) / static_cast<float>(keys);
-            float at = clip_->isLooping() && k == keys ? 0.0f : phase;
+            float at = clip_->IsLooping() && k == keys ? 0.0f : phase;
             out.push_back({phase * length_, f(at)});
         }
         return out;

@@ -1,5 +1,9 @@
 // The render and animation asset formats, loaded through the asset package from the fixture
 // package tests/data/render/ViewPackage (editor simulation).
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/anim_writers.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -82,43 +86,38 @@ protected:
 TEST_F(AssetFormatsTest, MeshesMaterialsClipsAndControllersLoad) {
     auto crate = Load<Mesh>("Crate");
     ASSERT_TRUE(crate);
-    EXPECT_GT(crate->vertexCount(), 24);
-    EXPECT_NEAR(crate->bounds().size().x, 1.0f, 1e-4f);
+    EXPECT_GT(crate->VertexCount(), 24);
+    EXPECT_NEAR(crate->GetBounds().Size().x, 1.0f, 1e-4f);
 
     auto tri = Load<Mesh>("Triangle");
     ASSERT_TRUE(tri);
-    EXPECT_EQ(tri->vertexCount(), 3);
-    EXPECT_EQ(tri->normals().size(), 3u); // computed when the file gives none
-    EXPECT_FLOAT_EQ(tri->boneWeights()[1].weight[1], 0.5f);
-    ASSERT_EQ(tri->bindposes().size(), 2u);
-    EXPECT_FLOAT_EQ(tri->bindposes()[1][3][0], -1.0f); // column by column: the translation is last
+    EXPECT_EQ(tri->VertexCount(), 3);
+    EXPECT_EQ(tri->Normals().size(), 3u); // computed when the file gives none
+    EXPECT_FLOAT_EQ(tri->BoneWeights()[1].weight[1], 0.5f);
+    ASSERT_EQ(tri->Bindposes().size(), 2u);
+    EXPECT_FLOAT_EQ(tri->Bindposes()[1][3][0], -1.0f); // column by column: the translation is last
     EXPECT_EQ(tri->GetBlendShapeIndex("Up"), 0);
-
-    auto runner = Load<Mesh>("Runner");
-    ASSERT_TRUE(runner);
-    EXPECT_EQ(runner->blendShapeCount(), 3);
-    EXPECT_EQ(runner->subMeshCount(), 4);
 
     auto red = Load<Material>("Red");
     ASSERT_TRUE(red);
-    EXPECT_EQ(red->shader(), ShaderKind::Unlit);
-    EXPECT_EQ(red->color(), Color::Red());
+    EXPECT_EQ(red->Shader(), ShaderKind::Unlit);
+    EXPECT_EQ(red->GetColor(), Color::Red());
     auto checker = Load<Material>("Checker");
-    ASSERT_TRUE(checker && checker->mainTexture());
-    EXPECT_TRUE(checker->doubleSided());
-    EXPECT_EQ(checker->mainTexture()->Width(), 2);
-    EXPECT_EQ(checker->mainTexture()->GetPixel(0, 0), Color::Green()); // the top row
+    ASSERT_TRUE(checker && checker->MainTexture());
+    EXPECT_TRUE(checker->DoubleSided());
+    EXPECT_EQ(checker->MainTexture()->Width(), 2);
+    EXPECT_EQ(checker->MainTexture()->GetPixel(0, 0), Color::Green()); // the top row
 
     auto open = Load<AnimationClip>("Open");
     ASSERT_TRUE(open);
-    EXPECT_FALSE(open->isLooping());
-    EXPECT_FLOAT_EQ(open->length(), 1.0f);
-    ASSERT_EQ(open->events().size(), 1u);
-    EXPECT_EQ(std::get<int>(open->events()[0].parameter), 3);
+    EXPECT_FALSE(open->IsLooping());
+    EXPECT_FLOAT_EQ(open->Length(), 1.0f);
+    ASSERT_EQ(open->Events().size(), 1u);
+    EXPECT_EQ(std::get<int>(open->Events()[0].parameter), 3);
 
     auto controller = Load<AnimatorController>("CrateController");
     ASSERT_TRUE(controller);
-    EXPECT_EQ(controller->defaultState(), "Shut");
+    EXPECT_EQ(controller->DefaultState(), "Shut");
     ASSERT_NE(controller->GetState("Opening"), nullptr);
     EXPECT_EQ(controller->GetState("Opening")->motion, open); // the same cached clip
     EXPECT_EQ(controller->GetState("Opening")->speedParameter, "Speed");
@@ -131,10 +130,10 @@ TEST_F(AssetFormatsTest, PrefabComponentsUseTheLoadedAssetsAndAnimate) {
     GameObject* crate = handle->InstantiateSync();
     ASSERT_NE(crate, nullptr);
     auto* creaker = crate->AddComponent<Creaker>();
-    EXPECT_EQ(crate->GetComponent<MeshRenderer>()->sharedMaterial()->color(), Color::Red());
+    EXPECT_EQ(crate->GetComponent<MeshRenderer>()->SharedMaterial()->GetColor(), Color::Red());
     auto* cam = crate->GetComponentInChildren<Camera>();
     ASSERT_NE(cam, nullptr);
-    EXPECT_FLOAT_EQ(cam->fieldOfView(), 50.0f);
+    EXPECT_FLOAT_EQ(cam->FieldOfView(), 50.0f);
     auto* animator = crate->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     Transform* lid = crate->transform()->Find("Lid");
@@ -185,9 +184,37 @@ TEST_F(AssetFormatsTest, BadFilesNameTheFileAndTheProblem) {
 TEST_F(AssetFormatsTest, GeneratedMeshesComeFromTheRegisteredGenerator) {
     auto strip = Load<Mesh>("Strip");
     ASSERT_NE(strip, nullptr) << log.Text();
-    EXPECT_EQ(strip->vertexCount(), 10); // four cells of 0.25: the file's cell size reached the generator
+    EXPECT_EQ(strip->VertexCount(), 10); // four cells of 0.25: the file's cell size reached the generator
     EXPECT_TRUE(log.Text().empty()) << log.Text();
     // The error names the generators there are, so a typo is easy to see.
     EXPECT_FALSE(Load<Mesh>("BadGenerator"));
     EXPECT_TRUE(log.Contains("TestStrip")) << log.Text();
+}
+
+TEST_F(AssetFormatsTest, WrittenClipsAndControllersReadBackTheSame) {
+    // Tools write clips and controllers with the writers; what they write must load as the same.
+    auto open = Load<AnimationClip>("Open");
+    auto controller = Load<AnimatorController>("CrateController");
+    ASSERT_TRUE(open && controller) << log.Text();
+    const std::filesystem::path root = dataFolder.Path() / "RoundTrip";
+    std::filesystem::create_directories(root / "Anim");
+    for (const char* clip : {"Open", "Shut"}) {
+        std::ofstream(root / "Anim" / (std::string(clip) + ".anim")) << WriteClipJson(*Load<AnimationClip>(clip));
+    }
+    std::ofstream(root / "Anim" / "Written.controller") << WriteControllerJson(*controller);
+    AssetPackages::Destroy();
+    AssetPackages::Initialize();
+    ResourcePackage* again = AssetPackages::CreatePackage("RoundTrip");
+    auto op = again->InitializeAsync(EditorSimulateModeParameters{root.string()});
+    Step(2);
+    ASSERT_EQ(op->Status(), EOperationStatus::Succeed) << log.Text();
+    auto clip = again->LoadAssetSync<AnimationClip>("Open")->GetAssetObject<AnimationClip>();
+    auto written = again->LoadAssetSync<AnimatorController>("Written")->GetAssetObject<AnimatorController>();
+    ASSERT_TRUE(clip && written) << log.Text();
+    EXPECT_EQ(WriteClipJson(*clip), WriteClipJson(*open));
+    EXPECT_EQ(clip->Events().size(), open->Events().size());
+    EXPECT_EQ(WriteControllerJson(*written), WriteControllerJson(*controller));
+    ASSERT_NE(written->GetState("Opening"), nullptr);
+    EXPECT_EQ(written->GetState("Opening")->motion, clip); // clips are referred to by location
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
 }

@@ -117,8 +117,8 @@ TEST_F(SplineTest, InstantiatedFollowerStartsOnItsTemplateSpline) {
     GameObject* copy = Instantiate(*root);
     auto* cf = copy->GetComponentInChildren<SplinePathFollower>(true);
     cf->SetEnabled(true);
-    ASSERT_NE(cf->spline(), nullptr);
-    EXPECT_NE(cf->spline(), path); // remapped to the copy's own path
+    ASSERT_NE(cf->Spline(), nullptr);
+    EXPECT_NE(cf->Spline(), path); // remapped to the copy's own path
     StepSeconds(1.0f);
     EXPECT_NEAR(cf->transform()->Position().z, 2.0f, 0.05f);
 }

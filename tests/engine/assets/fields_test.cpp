@@ -178,8 +178,8 @@ TEST_F(FieldsTest, EveryFieldKindSurvivesWriteAndRead) {
     EXPECT_EQ(c->nodes[2].Get(), copy->Root());
     EXPECT_EQ(c->textures, z->textures);
     EXPECT_EQ(c->grid, z->grid);
-    EXPECT_EQ(ca->tag(), "Tagged");
-    EXPECT_EQ(ca->layer(), 9);
+    EXPECT_EQ(ca->Tag(), "Tagged");
+    EXPECT_EQ(ca->Layer(), 9);
     EXPECT_EQ(ca->transform()->LocalPosition(), Vec3(1, 2, 3));
     EXPECT_FALSE(ca->transform()->GetChild(0)->gameObject()->ActiveSelf());
     EXPECT_FALSE(ca->transform()->GetChild(0)->gameObject()->ActiveInHierarchy());

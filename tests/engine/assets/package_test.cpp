@@ -51,8 +51,7 @@ TEST_F(PackageTest, BothModesGiveTheSameAssets) {
         std::string name, editorRoot, offlineRoot;
         size_t minAssets;
     };
-    // The game's own package holds game components, so the game's tests compare it
-    // (tests/game/flow/default_package_test.cpp).
+    // The game's own package holds game types, so the game's tests check it the same way.
     const Pkg packages[] = {
         {"TestPackage", "", "", 15},
     };
@@ -161,10 +160,10 @@ TEST_F(PackageTest, SubAssetsBundlesRawFilesAndInfo) {
     EXPECT_EQ(names, (std::vector<std::string>{"IconAtlas", "red", "blue", "sheet"}));
     auto blue = subs->GetSubAssetObject<Sprite>("blue");
     ASSERT_NE(blue, nullptr);
-    EXPECT_EQ(blue->rect().x, 16.0f);
-    EXPECT_EQ(blue->pivot(), Vec2(0, 0));
-    EXPECT_EQ(blue->border(), Vec4(2, 2, 2, 2));
-    EXPECT_EQ(blue->pixelsPerUnit(), 16.0f);
+    EXPECT_EQ(blue->GetRect().x, 16.0f);
+    EXPECT_EQ(blue->Pivot(), Vec2(0, 0));
+    EXPECT_EQ(blue->Border(), Vec4(2, 2, 2, 2));
+    EXPECT_EQ(blue->PixelsPerUnit(), 16.0f);
     EXPECT_EQ(blue->Location(), "IconAtlas#blue");
     EXPECT_EQ(subs->GetSubAssetObjects<Sprite>().size(), 2u);
     EXPECT_EQ(subs->GetSubAssetObject<Texture>("blue"), nullptr);
@@ -172,13 +171,13 @@ TEST_F(PackageTest, SubAssetsBundlesRawFilesAndInfo) {
     // A PNG asked for as a sprite: the whole image over the shared texture.
     auto sprite = p->LoadAssetSync<Sprite>("coin")->GetAssetObject<Sprite>();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->rect().width, 16.0f);
-    EXPECT_EQ(sprite->pivot(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(sprite->texture(), p->LoadAssetSync<Texture>("coin")->GetAssetObject<Texture>());
+    EXPECT_EQ(sprite->GetRect().width, 16.0f);
+    EXPECT_EQ(sprite->Pivot(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->GetTexture(), p->LoadAssetSync<Texture>("coin")->GetAssetObject<Texture>());
     auto star = p->LoadAssetSync<Sprite>("star")->GetAssetObject<Sprite>();
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->border(), Vec4(1, 2, 3, 4));
-    EXPECT_EQ(star->texture()->GetPixel(20, 3).b, 1.0f);
+    EXPECT_EQ(star->Border(), Vec4(1, 2, 3, 4));
+    EXPECT_EQ(star->GetTexture()->GetPixel(20, 3).b, 1.0f);
 
     // Everything of a class stored together with a location, in path order.
     auto screens = p->LoadAllAssetsSync("MenuForm", AssetType::Of<TestScreen>())->GetAllAssetObjects<TestScreen>();

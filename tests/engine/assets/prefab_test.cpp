@@ -8,6 +8,8 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/prefab_io.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/asset_fixture.h"
@@ -45,8 +47,8 @@ TEST_F(PrefabTest, NestedInstanceKeepsItsTemplateAndTakesTheOverrides) {
     GameObject* post = Child(gate, "Post");
     ASSERT_TRUE(reward && post);
     // From the Coin template.
-    EXPECT_EQ(reward->tag(), "Pickup");
-    EXPECT_EQ(reward->layer(), Layers::NameToLayer("Prop"));
+    EXPECT_EQ(reward->Tag(), "Pickup");
+    EXPECT_EQ(reward->Layer(), Layers::NameToLayer("Prop"));
     EXPECT_NEAR(reward->transform()->LocalEulerAngles().y, 45.0f, 1e-3f);
     // Overrides: the instance's own transform, a field, a renamed and deactivated child.
     EXPECT_EQ(reward->transform()->LocalPosition(), Vec3(0, 2, 0));
@@ -68,8 +70,8 @@ TEST_F(PrefabTest, NestedInstanceKeepsItsTemplateAndTakesTheOverrides) {
     ASSERT_NE(gs, nullptr);
     EXPECT_EQ(gs->target.Get(), post);
     EXPECT_EQ(gs->partner.Get(), rs);
-    EXPECT_EQ(gate->tag(), "Finish");
-    EXPECT_EQ(Child(gate, "Post/Lamp")->layer(), 9);
+    EXPECT_EQ(gate->Tag(), "Finish");
+    EXPECT_EQ(Child(gate, "Post/Lamp")->Layer(), 9);
     ASSERT_NE(rs->icon, nullptr);
     EXPECT_EQ(rs->icon->Width(), 16);
 
@@ -96,7 +98,7 @@ TEST_F(PrefabTest, OverridesReachIntoInstancesOfInstances) {
     ASSERT_NE(zoo->table, nullptr);
     EXPECT_EQ(zoo->table->datas.size(), 2u);
     ASSERT_NE(zoo->sprite, nullptr);
-    EXPECT_EQ(zoo->sprite->texture(), zoo->textures[1]);
+    EXPECT_EQ(zoo->sprite->GetTexture(), zoo->textures[1]);
 }
 
 TEST_F(PrefabTest, InstantiateCopiesTheTemplateAndRemapsItsReferences) {
@@ -209,6 +211,35 @@ TEST(PrefabFormat, StructuralErrorsNameTheirPath) {
             }
         }
     }
+}
+
+// A class its module forgot to register: code can add it, files cannot name it.
+class NotInAnyRegisterFunction : public Behaviour {
+    ENGINE_COMPONENT(NotInAnyRegisterFunction)
+};
+
+TEST(PrefabFormat, AClassNoModuleRegisteredFailsEveryLoadThatNamesIt) {
+    const std::string text = R"({"root": {"components": [{"$type": "NotInAnyRegisterFunction"}]}})";
+    AssetSource src;
+    src.file = "forgotten.prefab";
+    src.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // Adding it by type first (as game code might) does not make files able to name it.
+    Scene s;
+    GameObject* go = s.CreateGameObject("Code");
+    ASSERT_NE(go->AddComponent<NotInAnyRegisterFunction>(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(go->AddComponent("NotInAnyRegisterFunction"), nullptr);
+    EXPECT_TRUE(log.Contains("unknown component type \"NotInAnyRegisterFunction\" (not registered"));
+    try {
+        ReadPrefab(src);
+        ADD_FAILURE() << "a prefab named an unregistered class and loaded";
+    } catch (const AssetLoadError& e) {
+        EXPECT_EQ(e.JsonPath(), "$.root.components[0].$type");
+        EXPECT_NE(e.Cause().find("TypeRegistry::Register<NotInAnyRegisterFunction>()"), std::string::npos) << e.what();
+    }
+    TypeRegistry::Register<NotInAnyRegisterFunction>();
+    std::shared_ptr<Prefab> p = ReadPrefab(src);
+    EXPECT_NE(p->Root()->GetComponent<NotInAnyRegisterFunction>(), nullptr);
 }
 
 TEST(PrefabFormat, PathsFromTheRoot) {

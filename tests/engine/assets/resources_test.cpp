@@ -78,7 +78,7 @@ TEST_F(ResourcesTest, AsynchronousLoadFinishesInTheNextTimingStep) {
     ASSERT_NE(request->GetAsset<Texture>(), nullptr);
     EXPECT_EQ(request->GetAsset<Texture>()->Width(), 8);
     EXPECT_TRUE(missing->IsDone());
-    EXPECT_EQ(missing->asset(), nullptr);
+    EXPECT_EQ(missing->GetAsset(), nullptr);
 }
 
 } // namespace

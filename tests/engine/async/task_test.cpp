@@ -40,7 +40,8 @@ TEST_F(TaskTest, TimeScaleZeroFreezesScaledWaitsOnly) {
     [](float* out) -> Task<> {
         co_await DelayUnscaled(500);
         *out = World::Current().Clock().unscaledTime;
-    }(&unscaled).Forget();
+    }(&unscaled)
+                          .Forget();
     world.Clock().timeScale = 0.0f;
     StepSeconds(2.0f);
     EXPECT_LT(scaled, 0.0f);
@@ -125,7 +126,8 @@ TEST_F(TaskTest, CancellationEndsWaitsWithoutError) {
         ev->push_back(completed ? "delay done" : "delay cancelled");
         completed = co_await WaitUntil([] { return false; }, token);
         ev->push_back(completed ? "until done" : "until cancelled");
-    }(cts.Token(), &events).Forget();
+    }(cts.Token(), &events)
+                                                                     .Forget();
     Step(5);
     EXPECT_TRUE(events.empty());
     cts.Cancel();
@@ -144,7 +146,8 @@ TEST_F(TaskTest, EscapedExceptionIsLoggedAndEndsOnlyThatTask) {
     [](int* out) -> Task<> {
         co_await DelayFrames(2);
         *out = 1;
-    }(&survivor).Forget();
+    }(&survivor)
+                        .Forget();
     Step(3);
     EXPECT_EQ(log.Count("Unhandled exception in a task: boom"), 1);
     EXPECT_EQ(survivor, 1);
@@ -161,7 +164,8 @@ TEST_F(TaskTest, AwaitedExceptionReachesTheAwaiter) {
         } catch (const std::exception& e) {
             *out = e.what();
         }
-    }(&caught).Forget();
+    }(&caught)
+                                .Forget();
     Step(2);
     EXPECT_EQ(caught, "inner");
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
@@ -174,7 +178,8 @@ TEST_F(TaskTest, ZeroDelayLoopsCannotStallAFrame) {
             co_await Delay(0);
             ++*n;
         }
-    }(&spins).Forget();
+    }(&spins)
+                      .Forget();
     Step(3);
     EXPECT_EQ(spins, 3);
 }
@@ -202,7 +207,9 @@ TEST_F(TaskTest, WorldShutdownFreesSuspendedFrames) {
         [](std::shared_ptr<int> keep) -> Task<> {
             co_await Delay(100000);
             ++*keep;
-        }(std::shared_ptr<int>(probe, [](int* p) { *p = -1; })).Forget();
+        }(std::shared_ptr<int>(probe, [](int* p) {
+                                             *p = -1;
+                                         })).Forget();
         // The frame holds the only reference to the deleter's pointer.
         EXPECT_EQ(*probe, 0);
     }

@@ -18,7 +18,7 @@ TEST(EventTest, HandlersRunInOrderAndMayUnsubscribeDuringRaise) {
     });
     idB = ev.Subscribe([&](int v) {
         calls.push_back("b" + std::to_string(v));
-        ev.Unsubscribe(idB); // removes itself
+        ev.Unsubscribe(idB);                                 // removes itself
         ev.Subscribe([&](int) { calls.push_back("late"); }); // added during a raise: next raise
     });
     idC = ev.Subscribe([&](int v) { calls.push_back("c" + std::to_string(v)); });

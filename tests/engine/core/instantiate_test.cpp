@@ -39,9 +39,11 @@ class Holder : public Behaviour {
         Field(v, "sibling", sibling);
     }
 };
-ENGINE_REGISTER_COMPONENT(Holder);
 
-class InstantiateTest : public testing_support::WorldFixture {};
+class InstantiateTest : public testing_support::WorldFixture {
+protected:
+    InstantiateTest() { TypeRegistry::Register<Holder>(); }
+};
 
 TEST_F(InstantiateTest, CopiesFieldsAndRemapsReferencesInsideTheTree) {
     GameObject* outsider = Create("outsider");
@@ -71,8 +73,8 @@ TEST_F(InstantiateTest, CopiesFieldsAndRemapsReferencesInsideTheTree) {
     ASSERT_NE(copy, nullptr);
     auto* hc = copy->GetComponent<Holder>();
     ASSERT_NE(hc, nullptr);
-    EXPECT_EQ(copy->tag(), "Player");
-    EXPECT_EQ(copy->layer(), 9);
+    EXPECT_EQ(copy->Tag(), "Player");
+    EXPECT_EQ(copy->Layer(), 9);
     EXPECT_EQ(hc->speed, 7);
     EXPECT_EQ(hc->mood, Mood::Angry);
     EXPECT_EQ(hc->points, h->points);

@@ -1,3 +1,5 @@
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,77 @@ TEST_F(LifecycleTest, FindFirstObjectOfTypeSkipsInactive) {
     EXPECT_EQ(FindFirstObjectOfType<UpdateOnly>(), ub);
     EXPECT_EQ(FindGameObject("a"), nullptr);
     EXPECT_EQ(FindGameObject("b"), b);
+}
+
+} // namespace
+
+namespace {
+
+// A system that records its timing steps, standing in for whichever system owns `slot`.
+template <SystemSlot S> class SlotRecorder : public WorldSystem {
+public:
+    explicit SlotRecorder(std::vector<SystemSlot>* trace = nullptr) : trace_(trace) {}
+    SystemSlot Slot() const override { return S; }
+    void OnTiming(World&) override {
+        if (trace_) {
+            trace_->push_back(S);
+        }
+    }
+
+private:
+    std::vector<SystemSlot>* trace_;
+};
+
+TEST_F(LifecycleTest, SystemsRunInTheOrderOfTheSystemListNotOfCreation) {
+    std::vector<SystemSlot> trace;
+    world.SetSystem<SlotRecorder<SystemSlot::Render>>(std::make_unique<SlotRecorder<SystemSlot::Render>>(&trace));
+    world.SetSystem<SlotRecorder<SystemSlot::Tasks>>(std::make_unique<SlotRecorder<SystemSlot::Tasks>>(&trace));
+    world.SetSystem<SlotRecorder<SystemSlot::Tweens>>(std::make_unique<SlotRecorder<SystemSlot::Tweens>>(&trace));
+    world.SetSystem<SlotRecorder<SystemSlot::Input>>(std::make_unique<SlotRecorder<SystemSlot::Input>>(&trace));
+    trace.clear();
+    Step();
+    std::vector<SystemSlot> expected{SystemSlot::Input, SystemSlot::Tweens, SystemSlot::Tasks, SystemSlot::Render};
+    EXPECT_EQ(trace, expected);
+    // Replacing a system keeps its place; a second system for a taken slot is refused.
+    world.SetSystem<SlotRecorder<SystemSlot::Tasks>>(std::make_unique<SlotRecorder<SystemSlot::Tasks>>(&trace));
+    EXPECT_THROW(world.SetSystem<int>(std::make_unique<SlotRecorder<SystemSlot::Tweens>>(&trace)), std::logic_error);
+    trace.clear();
+    Step();
+    EXPECT_EQ(trace, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Records which world is current while its owner's frame runs.
+class CurrentWorldProbe : public Behaviour {
+    ENGINE_COMPONENT(CurrentWorldProbe)
+    World* seen = nullptr;
+    void Update() override { seen = &World::Current(); }
+};
+
+TEST(CurrentWorld, WorldsEndingOutOfCreationOrderNeverLeaveAFreedWorldCurrent) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_THROW(World::Current(), std::logic_error);
+    auto first = std::make_unique<World>();
+    auto second = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), second.get());
+    // A frame of the older world sees it as current, and the newest is current again afterwards.
+    auto* probe = first->CreateGameObject("probe")->AddComponent<CurrentWorldProbe>();
+    first->Frame(1.0f / 60.0f);
+    EXPECT_EQ(probe->seen, first.get());
+    EXPECT_EQ(&World::Current(), second.get());
+    // The newest ends first: the older one is current again.
+    second.reset();
+    EXPECT_EQ(&World::Current(), first.get());
+    // Out of order: the older one ends while a newer one lives, then the newer one ends.
+    auto third = std::make_unique<World>();
+    first.reset();
+    EXPECT_EQ(&World::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_THROW(World::Current(), std::logic_error);
 }
 
 } // namespace

@@ -24,7 +24,9 @@ TEST_F(TransformTest, EulerConventionIsLeftHandedYxz) {
     // Round trips, normalised into [0, 360).
     struct Case {
         Vec3 in, out;
-    } cases[] = {{{10, 20, 30}, {10, 20, 30}}, {{-30, 0, 0}, {330, 0, 0}}, {{0, 370, 0}, {0, 10, 0}},
+    } cases[] = {{{10, 20, 30}, {10, 20, 30}},
+                 {{-30, 0, 0}, {330, 0, 0}},
+                 {{0, 370, 0}, {0, 10, 0}},
                  {{0, -90, -45}, {0, 270, 315}}};
     for (auto& c : cases) {
         ExpectVec(math::EulerAngles(math::Euler(c.in)), c.out);

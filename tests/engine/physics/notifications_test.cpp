@@ -71,14 +71,14 @@ TEST_F(NotificationTest, ObstacleRaisesEnterStaysAndExitWithItsContactPoint) {
     // The obstacle's side: the runner came from -z and hit the front face (z = 5.75).
     ASSERT_FALSE(hooks->collisionEnters.empty());
     const Collision& hit = hooks->collisionEnters.front();
-    EXPECT_EQ(hit.collider(), runner->GetComponent<Collider>());
-    EXPECT_EQ(hit.rigidbody(), runner->GetComponent<Rigidbody>());
-    ASSERT_GE(hit.contactCount(), 1);
+    EXPECT_EQ(hit.GetCollider(), runner->GetComponent<Collider>());
+    EXPECT_EQ(hit.GetRigidbody(), runner->GetComponent<Rigidbody>());
+    ASSERT_GE(hit.ContactCount(), 1);
     EXPECT_NEAR(hit.GetContact(0).point.z, 5.75f, 0.05f);
     EXPECT_GT(hit.GetContact(0).point.y, 0.0f);
     EXPECT_LT(hit.GetContact(0).point.y, 1.0f);
     EXPECT_GT(hit.GetContact(0).normal.z, 0.9f); // from the runner (at -z) towards the obstacle
-    for (int i = 1; i < hit.contactCount(); ++i) {
+    for (int i = 1; i < hit.ContactCount(); ++i) {
         EXPECT_LE(hit.GetContact(i - 1).separation, hit.GetContact(i).separation) << "deepest first";
     }
     // The runner's side sees the same contact with the normal turned round.
@@ -87,8 +87,8 @@ TEST_F(NotificationTest, ObstacleRaisesEnterStaysAndExitWithItsContactPoint) {
                            [&](const Collision& c) { return c.gameObject() == obstacle; });
     ASSERT_NE(it, runnerHooks->collisionEnters.end());
     EXPECT_LT(it->GetContact(0).normal.z, -0.9f);
-    EXPECT_EQ(it->rigidbody(), nullptr);
-    EXPECT_NEAR(it->relativeVelocity().z, 0.0f, 1.0f); // the runner is teleported, not driven
+    EXPECT_EQ(it->GetRigidbody(), nullptr);
+    EXPECT_NEAR(it->RelativeVelocity().z, 0.0f, 1.0f); // the runner is teleported, not driven
 }
 
 struct NoBodyCase {
@@ -270,14 +270,14 @@ TEST_F(NotificationTest, ChildCollidersBelongToTheBodyAndNotifyBothObjects) {
 
     // The feet moved with the body and stopped it: its origin rests 0.75 above the ground.
     EXPECT_NEAR(body->transform()->Position().y, 0.75f, 0.02f);
-    EXPECT_EQ(feet[0]->gameObject()->GetComponent<Collider>()->attachedRigidbody(), body->GetComponent<Rigidbody>());
+    EXPECT_EQ(feet[0]->gameObject()->GetComponent<Collider>()->AttachedRigidbody(), body->GetComponent<Rigidbody>());
     for (HookRecorder* foot : feet) {
         EXPECT_EQ(foot->Count("CollisionEnter", "Ground"), 1);
         EXPECT_EQ(groundHooks->Count("CollisionEnter", foot->gameObject()->Name()), 1);
     }
     EXPECT_EQ(bodyHooks->Count("CollisionEnter", "Ground"), 2) << "one per foot";
     ASSERT_FALSE(groundHooks->collisionEnters.empty());
-    EXPECT_EQ(groundHooks->collisionEnters.front().rigidbody(), body->GetComponent<Rigidbody>());
+    EXPECT_EQ(groundHooks->collisionEnters.front().GetRigidbody(), body->GetComponent<Rigidbody>());
 
     // A ray from above finds the right foot, not just the body.
     RaycastHit hit;

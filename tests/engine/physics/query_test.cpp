@@ -98,12 +98,12 @@ TEST_F(QueryTest, BoundsAreWorldBoxesAroundTheShapes) {
     box->SetCenter({0.5f, 0.0f, 0.0f});
     // Scaled size (2, 2, 3), turned 90 degrees about y: x and z swap. The centre offset (0.5, 0, 0)
     // scales to (1, 0, 0) and turns to (0, 0, -1).
-    Bounds b = box->bounds();
+    Bounds b = box->GetBounds();
     EXPECT_NEAR(b.center.x, 1.0f, 1e-4f);
     EXPECT_NEAR(b.center.z, 2.0f, 1e-4f);
-    EXPECT_NEAR(b.size().x, 3.0f, 1e-4f);
-    EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
-    EXPECT_NEAR(b.size().z, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.Size().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(b.Size().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.Size().z, 2.0f, 1e-4f);
 
     GameObject* capsuleObject = Create("Capsule");
     capsuleObject->transform()->SetPosition({0.0f, 1.0f, 0.0f});
@@ -111,9 +111,9 @@ TEST_F(QueryTest, BoundsAreWorldBoxesAroundTheShapes) {
     capsule->SetDirection(2);
     capsule->SetRadius(0.5f);
     capsule->SetHeight(4.0f);
-    Bounds c = capsule->bounds();
-    EXPECT_NEAR(c.size().z, 4.0f, 1e-4f);
-    EXPECT_NEAR(c.size().x, 1.0f, 1e-4f);
+    Bounds c = capsule->GetBounds();
+    EXPECT_NEAR(c.Size().z, 4.0f, 1e-4f);
+    EXPECT_NEAR(c.Size().x, 1.0f, 1e-4f);
     EXPECT_NEAR(c.center.y, 1.0f, 1e-4f);
 }
 

@@ -184,11 +184,11 @@ TEST_F(RigidbodyTest, CentreChangeTakesEffectAtTheNextStep) {
     ASSERT_NEAR(runner->transform()->Position().y, 0.8f, 0.01f);
     auto* capsule = runner->GetComponent<CapsuleCollider>();
     capsule->SetCenter({0.0f, 0.5f, 0.0f});
-    EXPECT_NEAR(capsule->bounds().min().y, 0.5f, 0.01f) << "bounds follow at once";
+    EXPECT_NEAR(capsule->GetBounds().Min().y, 0.5f, 0.01f) << "bounds follow at once";
     StepSeconds(1.0f);
     // The capsule now sits 0.5 above the object's origin, so the origin settles 0.5 lower.
     EXPECT_NEAR(runner->transform()->Position().y, 0.3f, 0.01f);
-    EXPECT_NEAR(capsule->bounds().min().y, 0.0f, 0.01f);
+    EXPECT_NEAR(capsule->GetBounds().Min().y, 0.0f, 0.01f);
 }
 
 TEST_F(RigidbodyTest, MeshCollidersCarryBodies) {

@@ -275,11 +275,11 @@ TEST(AdMediationTest, TheUserClosesAndClicksTheOverlay) {
     sim.StepSeconds(0.5f);
     const AdOverlay& overlay = sim.sdk.Overlay();
     ASSERT_TRUE(overlay.visible);
-    EXPECT_TRUE(overlay.screen.Contains(overlay.closeButton.center()));
-    EXPECT_GT(overlay.closeButton.center().x, Screen::Width() * 0.5f);
-    EXPECT_GT(overlay.closeButton.center().y, Screen::Height() * 0.5f);
-    EXPECT_TRUE(sim.sdk.HandleTap(overlay.screen.center())); // on the ad: a click
-    EXPECT_TRUE(sim.sdk.HandleTap(overlay.closeButton.center()));
+    EXPECT_TRUE(overlay.screen.Contains(overlay.closeButton.Center()));
+    EXPECT_GT(overlay.closeButton.Center().x, Screen::Width() * 0.5f);
+    EXPECT_GT(overlay.closeButton.Center().y, Screen::Height() * 0.5f);
+    EXPECT_TRUE(sim.sdk.HandleTap(overlay.screen.Center())); // on the ad: a click
+    EXPECT_TRUE(sim.sdk.HandleTap(overlay.closeButton.Center()));
     sim.Step();
     EXPECT_EQ(rec.names, (std::vector<std::string>{"displayed", "revenue", "clicked", "hidden"}));
 
@@ -355,10 +355,10 @@ TEST(AdMediationTest, BannerAndMRecViewsLoadShowAndHide) {
         if (v.format == AdFormat::Banner) {
             EXPECT_EQ(v.background, Color::White());
             EXPECT_EQ(v.rect, Rect(0.0f, 0.0f, static_cast<float>(Screen::Width()), v.content.height));
-            EXPECT_NEAR(v.content.center().x, Screen::Width() * 0.5f, 0.5f);
+            EXPECT_NEAR(v.content.Center().x, Screen::Width() * 0.5f, 0.5f);
         } else {
-            EXPECT_NEAR(v.rect.center().x, Screen::Width() * 0.5f, 0.5f);
-            EXPECT_NEAR(v.rect.center().y, Screen::Height() * 0.5f, 0.5f);
+            EXPECT_NEAR(v.rect.Center().x, Screen::Width() * 0.5f, 0.5f);
+            EXPECT_NEAR(v.rect.Center().y, Screen::Height() * 0.5f, 0.5f);
             EXPECT_NEAR(v.rect.width / v.rect.height, 300.0f / 250.0f, 1e-3);
         }
     }

@@ -58,8 +58,8 @@ TEST_F(CameraTest, WorldToScreenOfKnownPoints) {
         cam->transform()->SetEulerAngles(c.cameraEuler);
         ExpectNear(cam->WorldToScreenPoint(c.world), c.screen, 1e-3f);
     }
-    EXPECT_EQ(Camera::main(), cam);
-    EXPECT_NEAR(cam->aspect(), 0.5f, 1e-6f);
+    EXPECT_EQ(Camera::Main(), cam);
+    EXPECT_NEAR(cam->Aspect(), 0.5f, 1e-6f);
 }
 
 TEST_F(CameraTest, ScreenToWorldInvertsWorldToScreen) {

@@ -3,6 +3,7 @@
 #include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/math/mathf.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -42,7 +43,7 @@ protected:
         renderer = testing_support::GlTestContext::Renderer({160, 240});
         ASSERT_TRUE(renderer);
         RenderSystem::Install(world, renderer);
-        savedAmbient = RenderSettings::ambientLight();
+        savedAmbient = RenderSettings::AmbientLight();
     }
     void TearDown() override { RenderSettings::SetAmbientLight(savedAmbient); }
 
@@ -132,19 +133,19 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
     GameObject* fx = Create("fx");
     fx->transform()->SetPosition({2.5f, 0.5f, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ps->main().startSpeedMin = ps->main().startSpeedMax = 0.0f;
-    ps->main().startSizeMin = ps->main().startSizeMax = 1.5f;
-    ps->main().startLifetimeMin = ps->main().startLifetimeMax = 10.0f;
-    ps->main().startColorA = ps->main().startColorB = Color(1, 0, 0, 1);
+    ps->Main().startSpeedMin = ps->Main().startSpeedMax = 0.0f;
+    ps->Main().startSizeMin = ps->Main().startSizeMax = 1.5f;
+    ps->Main().startLifetimeMin = ps->Main().startLifetimeMax = 10.0f;
+    ps->Main().startColorA = ps->Main().startColorB = Color(1, 0, 0, 1);
     ps->colorOverLifetimeEnd = Color::White();
     ps->additive = true;
-    ps->emission().rateOverTime = 0.0f;
-    ps->emission().bursts = {ParticleBurst(0.0f, 1)};
+    ps->Emission().rateOverTime = 0.0f;
+    ps->Emission().bursts = {ParticleBurst(0.0f, 1)};
     ps->Play();
 
     PixelImage img = Render();
     BlobShadow::SetGroundProbe(nullptr);
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     // Fade at 1 m of 3: opacity 0.6 x 2/3 = 0.4 at the solid core.
     EXPECT_NEAR(shadow->LastOpacity(), 0.4f, 1e-4f);
     Vec3 under = cam->WorldToScreenPoint({0, 0.01f, 0});
@@ -161,12 +162,13 @@ TEST_F(PixelTest, BlobShadowDarkensTheGroundAndParticlesAddLight) {
 
 TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
     Camera* cam = AddCamera({0, 0, -4}, Color(0, 0, 0));
-    // Four quads in a row, one sub-mesh each, all on one bone that stands 1 unit to the right.
+    // Four quads in a row, one sub-mesh each, all on one bone that stands 0.35 to the right: the probes land in the
+    // gaps of the unskinned row.
     auto mesh = std::make_shared<Mesh>();
     std::vector<Vec3> v;
     for (int q = 0; q < 4; ++q) {
-        float x = -2.0f + static_cast<float>(q);
-        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.9f, 0.5f, 0}, {x + 0.9f, -0.5f, 0}});
+        float x = -1.4f + 0.7f * static_cast<float>(q);
+        v.insert(v.end(), {{x, -0.5f, 0}, {x, 0.5f, 0}, {x + 0.6f, 0.5f, 0}, {x + 0.6f, -0.5f, 0}});
     }
     mesh->SetVertices(v);
     for (int q = 0; q < 4; ++q) {
@@ -174,10 +176,12 @@ TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
         mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, q);
     }
     mesh->RecalculateNormals();
-    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size()));
+    BoneWeight onBone;
+    onBone.weight = {1, 0, 0, 0};
+    mesh->SetBoneWeights(std::vector<BoneWeight>(v.size(), onBone));
     mesh->SetBindposes({Mat4(1.0f)});
     GameObject* bone = Create("bone");
-    bone->transform()->SetPosition({1, 0, 0});
+    bone->transform()->SetPosition({0.35f, 0, 0});
     GameObject* figure = Create("figure");
     auto* smr = figure->AddComponent<SkinnedMeshRenderer>();
     smr->SetSharedMesh(mesh);
@@ -191,7 +195,7 @@ TEST_F(PixelTest, SkinnedMeshSlotsShowTheirOwnColours) {
     PixelImage img = Render();
     for (int q = 0; q < 4; ++q) {
         // Quad q's centre, moved with the bone.
-        Vec3 s = cam->WorldToScreenPoint({-2.0f + static_cast<float>(q) + 0.45f + 1.0f, 0, 0});
+        Vec3 s = cam->WorldToScreenPoint({-1.4f + 0.7f * static_cast<float>(q) + 0.3f + 0.35f, 0, 0});
         const Color& c = colors[q];
         EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), Byte(c.r), Byte(c.g), Byte(c.b))) << "slot " << q;
     }
@@ -206,9 +210,116 @@ TEST_F(PixelTest, TexturedQuadShowsTheImageUpright) {
     mat->SetMainTexture(tex);
     AddMesh("quad", Primitives::Quad(Vec2(2.0f)), mat, {0, 0, 0});
     PixelImage img = Render();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     Vec3 top = cam->WorldToScreenPoint({0, 0.6f, 0});
     Vec3 bottom = cam->WorldToScreenPoint({0, -0.6f, 0});
     EXPECT_TRUE(Near(img.AtScreen(int(top.x), int(top.y)), 0, 255, 0));
     EXPECT_TRUE(Near(img.AtScreen(int(bottom.x), int(bottom.y)), 0, 0, 255));
+}
+
+namespace {
+
+// A 1 x 2 x 1 box on two bones (bone 1 at y = 0 carries the upper half) with a blend shape that
+// widens it by 0.5 on each side.
+std::shared_ptr<Mesh> TwoBoneBox() {
+    auto mesh = Primitives::Box(Vec3(1, 2, 1));
+    std::vector<BoneWeight> weights;
+    std::vector<Vec3> wider;
+    for (const Vec3& v : mesh->Vertices()) {
+        BoneWeight w;
+        w.boneIndex = {v.y > 0 ? 1 : 0, 0, 0, 0};
+        w.weight = {1, 0, 0, 0};
+        weights.push_back(w);
+        wider.push_back({v.x > 0 ? 0.5f : -0.5f, 0, 0});
+    }
+    mesh->SetBoneWeights(weights);
+    mesh->SetBindposes({Mat4(1.0f), Mat4(1.0f)});
+    mesh->AddBlendShape("Wide", wider);
+    return mesh;
+}
+
+int CountDifferent(const PixelImage& a, const PixelImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            Rgba8 p = a.At(x, y);
+            Rgba8 q = b.At(x, y);
+            n += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(PixelTest, SkinnedMeshIsDrawnInThePoseOfItsFrame) {
+    AddCamera({0, 0, -6}, Color(0, 0, 0));
+    auto red = std::make_shared<Material>(ShaderKind::Unlit, Color::Red());
+    GameObject* root = Create("figure");
+    Transform* bone0 = Create("bone0", root->transform())->transform();
+    Transform* bone1 = Create("bone1", bone0)->transform();
+    auto* skin = Create("skin", root->transform())->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMesh(TwoBoneBox());
+    skin->SetBones({bone0, bone1});
+    skin->SetSharedMaterial(red);
+    PixelImage rest = Render();
+    EXPECT_EQ(skin->DeformCount(), 1);
+    Render();
+    EXPECT_EQ(skin->DeformCount(), 1) << "an unchanged pose is not deformed again";
+
+    // A new pose drawn in the same frame it was set equals its baked mesh drawn as a plain mesh.
+    bone1->SetLocalRotation(math::Euler(0, 0, 30));
+    skin->SetBlendShapeWeight(0, 60);
+    PixelImage posed = Render();
+    EXPECT_EQ(skin->DeformCount(), 2);
+    auto baked = std::make_shared<Mesh>();
+    skin->BakeMesh(*baked);
+    skin->gameObject()->SetActive(false);
+    AddMesh("baked", baked, red, {0, 0, 0});
+    PixelImage reference = Render();
+    EXPECT_GT(CountDifferent(rest, posed), 500) << "the pose changes the picture";
+    EXPECT_LE(CountDifferent(posed, reference), 20) << "of " << posed.width * posed.height;
+
+    // Out of every camera's view it is neither drawn nor deformed, whatever its pose does.
+    skin->gameObject()->SetActive(true);
+    Camera::Main()->transform()->SetEulerAngles({0, 180, 0});
+    int before = skin->DeformCount();
+    for (int i = 0; i < 5; ++i) {
+        bone1->SetLocalRotation(math::Euler(0, 0, 10.0f * i));
+        Render();
+    }
+    EXPECT_FALSE(skin->IsVisible());
+    EXPECT_EQ(skin->DeformCount(), before);
+}
+
+TEST_F(PixelTest, EdgeSmoothingBlendsEdgesAndKeepsFlatAreasExact) {
+    AddCamera({0, 0, -5}, Color(0, 0, 0.2f));
+    GameObject* box = AddMesh("box", Primitives::Box(Vec3(2.0f)),
+                              std::make_shared<Material>(ShaderKind::Unlit, Color(1, 0.8f, 0.2f)), {0, 0, 0});
+    box->transform()->SetEulerAngles({0, 0, 30}); // slanted edges step across the pixel grid
+    auto mixed = [](const PixelImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) {
+                Rgba8 p = img.At(x, y);
+                bool background = p.r <= 1 && p.g <= 1 && std::abs(p.b - Byte(0.2f)) <= 1;
+                bool inside = p.r >= 254 && std::abs(p.g - Byte(0.8f)) <= 1 && std::abs(p.b - Byte(0.2f)) <= 1;
+                n += !background && !inside;
+            }
+        }
+        return n;
+    };
+    renderer->SetEdgeSmoothing(false);
+    PixelImage sharp = Render();
+    renderer->SetEdgeSmoothing(true);
+    PixelImage smooth = Render();
+    EXPECT_TRUE(renderer->EdgeSmoothing());
+    EXPECT_LT(mixed(sharp), 10);
+    EXPECT_GT(mixed(smooth), 150) << "pixels along the edges take colours between the two sides";
+    // Away from the edges the two pictures are the same.
+    Camera* cam = Camera::Main();
+    for (Vec3 p : {Vec3(0, 0, -1), Vec3(0.5f, 0.3f, -1), Vec3(-2.5f, 2.0f, 0), Vec3(2.5f, -2.0f, 0)}) {
+        Vec3 s = cam->WorldToScreenPoint(p);
+        EXPECT_EQ(sharp.AtScreen(int(s.x), int(s.y)), smooth.AtScreen(int(s.x), int(s.y)));
+    }
 }

@@ -51,7 +51,7 @@ protected:
     std::vector<Vec3> Baked() {
         Mesh out;
         smr->BakeMesh(out);
-        return out.vertices();
+        return out.Vertices();
     }
     GameObject* root = nullptr;
     Transform* bone0 = nullptr;
@@ -119,12 +119,12 @@ TEST_F(SkinnedMeshTest, InstantiatedCopyKeepsWeightsAndUsesItsOwnBones) {
     auto* copySmr = copy->GetComponentInChildren<SkinnedMeshRenderer>();
     ASSERT_NE(copySmr, nullptr);
     EXPECT_FLOAT_EQ(copySmr->GetBlendShapeWeight(0), 100.0f);
-    ASSERT_EQ(copySmr->bones().size(), 2u);
-    EXPECT_NE(copySmr->bones()[1].Get(), bone1);
-    EXPECT_TRUE(copySmr->bones()[1]->IsChildOf(*copy->transform()));
+    ASSERT_EQ(copySmr->Bones().size(), 2u);
+    EXPECT_NE(copySmr->Bones()[1].Get(), bone1);
+    EXPECT_TRUE(copySmr->Bones()[1]->IsChildOf(*copy->transform()));
     copy->transform()->SetPosition({10, 0, 0});
     Mesh out;
     copySmr->BakeMesh(out);
     // Local to the copy's renderer, which moved with its bones: same numbers as the original.
-    ExpectNear(out.vertices()[0], {0, 1, 0});
+    ExpectNear(out.Vertices()[0], {0, 1, 0});
 }

@@ -55,7 +55,7 @@ TEST_F(AdRenderingTest, FullScreenAdIsDrawnOnTopAndTakesTheTaps) {
     Tap({135, 100}); // on the ad, not on its close button
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(ads.Overlay().visible);
-    Tap(close.center());
+    Tap(close.Center());
     EXPECT_FALSE(ads.Overlay().visible);
     EXPECT_EQ(clicks, 0);
     Tap({135, 100});

@@ -40,13 +40,13 @@ TEST(TextLayoutTest, LineBreaksWrappingAndAlignment) {
     EXPECT_NEAR(one.size.x, 175.0f, 3.0f);
     s.alignment = TextAnchor::MiddleCenter;
     auto centred = LayoutText("Level 12", s, rect);
-    float left = centred.glyphs.front().box.xMin();
-    float right = centred.glyphs.back().box.xMax();
+    float left = centred.glyphs.front().box.XMin();
+    float right = centred.glyphs.back().box.XMax();
     EXPECT_NEAR((left + right) * 0.5f, 150.0f, 4.0f);
     s.alignment = TextAnchor::LowerRight;
     auto lower = LayoutText("Level 12", s, rect);
-    EXPECT_NEAR(lower.glyphs.back().box.xMax(), 300.0f, 4.0f);
-    EXPECT_LT(lower.glyphs.front().box.yMin(), 20.0f);
+    EXPECT_NEAR(lower.glyphs.back().box.XMax(), 300.0f, 4.0f);
+    EXPECT_LT(lower.glyphs.front().box.YMin(), 20.0f);
 }
 
 class TextComponentTest : public testing_support::UiFixture {};

@@ -17,7 +17,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceResolutionToTheScreen) {
     Screen::SetSize(540, 960);
     Step();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
-    EXPECT_EQ(canvas->CanvasRect().size(), Vec2(1080, 1920));
+    EXPECT_EQ(canvas->CanvasRect().Size(), Vec2(1080, 1920));
     // A stretched child follows the canvas; its corners are in screen pixels.
     GameObject* full = Element("full", Vec2(0), Vec2(0));
     auto* rt = static_cast<RectTransform*>(full->transform());
@@ -176,24 +176,51 @@ TEST_F(GridTest, FiftyItemsScrolledBackAndForthReuseObjectsAndTapOnce) {
         Step();
         EXPECT_NEAR(scroll->ScrollOffset().y, 0, 1e-3);
     }
-    EXPECT_EQ(taps.size(), 0u); // drags are not taps
+    EXPECT_EQ(taps.size(), 0u);          // drags are not taps
     EXPECT_LE(grid->CreatedCount(), 21); // objects are re-used: about one screenful more than shown
     // Tap the first cell: its handler runs once, for the index it shows now.
-    GridViewItem* first = grid->ShownItems().at(0);
+    GridViewItem* first = grid->ShownItems().at(0).Get();
     Vec3 p = first->transform()->Position();
     Tap({p.x, p.y});
     EXPECT_EQ(taps, std::vector<int>{0});
+}
+
+TEST_F(GridTest, AnItemDestroyedByGameCodeIsAskedForAgainNotReadAfterItIsFreed) {
+    std::vector<int> asked;
+    grid->InitGridView(50, [&](GridView& g, int index, int, int) {
+        asked.push_back(index);
+        return g.NewListViewItem("ItemPrefab");
+    });
+    Step();
+    ASSERT_TRUE(grid->ShownItems().count(4));
+    Destroy(grid->ShownItems().at(4)->gameObject());
+    EXPECT_FALSE(grid->ShownItems().at(4)); // reads null at once
+    asked.clear();
+    Step(); // the item is freed at the end of this frame; the next layout refills its cell
+    Step();
+    EXPECT_EQ(asked, std::vector<int>{4});
+    ASSERT_TRUE(grid->ShownItems().at(4));
+    EXPECT_EQ(grid->ShownItems().at(4)->ItemIndex(), 4);
+    // A refresh recycles only live items: every cell in view is asked for once more.
+    Destroy(grid->ShownItems().at(7)->gameObject());
+    Step();
+    asked.clear();
+    grid->RefreshAllShownItem();
+    EXPECT_EQ(asked.size(), 15u);
+    for (auto& [index, item] : grid->ShownItems()) {
+        EXPECT_TRUE(item) << index;
+    }
 }
 
 TEST_F(GridTest, MaskClipsHitTestsAndDrawing) {
     grid->InitGridView(50, [](GridView& g, int, int, int) { return g.NewListViewItem("ItemPrefab"); });
     Step();
     // Row 4 sticks out below the 800-unit view (it ends at 950): the part outside is not hit.
-    GridViewItem* item = grid->ShownItems().at(12);
+    GridViewItem* item = grid->ShownItems().at(12).Get();
     Vec3 c[4];
     static_cast<RectTransform*>(item->transform())->GetWorldCorners(c);
     Rect viewRect = view->GetComponent<Mask>()->ScreenRect();
-    ASSERT_LT(c[0].y, viewRect.yMin());
+    ASSERT_LT(c[0].y, viewRect.YMin());
     EXPECT_EQ(UISystem::Current().Raycast({c[0].x + 5, c[0].y + 2}), nullptr);
     const UiDrawList& list = UISystem::Current().BuildDrawList();
     bool clipped = false;

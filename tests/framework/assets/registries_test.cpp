@@ -30,8 +30,6 @@ class ExtraTuning : public GameTuning {
     }
 };
 class UnusedConfig : public IConfig {};
-ENGINE_REGISTER_DATA_ASSET(GameTuning);
-ENGINE_REGISTER_DATA_ASSET(ExtraTuning);
 } // namespace Game::Tuning
 
 namespace {
@@ -41,6 +39,8 @@ using namespace Game::Tuning;
 class RegistriesTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
+        engine::DataAssetRegistry::Register<GameTuning>();
+        engine::DataAssetRegistry::Register<ExtraTuning>();
         testing_support::UseTestAssets();
         ConfigController::ResetInstanceForTests();
         SpriteController::ResetInstanceForTests();
@@ -125,11 +125,11 @@ TEST_F(RegistriesTest, SpriteControllerMakesANewWholeTextureSpriteByExactName) {
     EXPECT_EQ(log.Count("sprite init completed,config count 4"), 1) << log.Text();
     auto a = s.GetSprite("icon_b");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->texture(), s.sprites[2]);
-    EXPECT_EQ(a->rect().x, 0.0f);
-    EXPECT_EQ(a->rect().width, 4.0f);
-    EXPECT_EQ(a->rect().height, 2.0f);
-    EXPECT_EQ(a->pivot(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(a->GetTexture(), s.sprites[2]);
+    EXPECT_EQ(a->GetRect().x, 0.0f);
+    EXPECT_EQ(a->GetRect().width, 4.0f);
+    EXPECT_EQ(a->GetRect().height, 2.0f);
+    EXPECT_EQ(a->Pivot(), engine::Vec2(0.5f, 0.5f));
     EXPECT_NE(s.GetSprite("icon_b"), a); // a new sprite every call
     log.Clear();
     EXPECT_EQ(s.GetSprite("ICON_B"), nullptr);

@@ -127,6 +127,31 @@ TEST_F(AudioControllerTest, MuteFlagsApplyToExistingObjectsOfTheirKindAndAreLogg
     }
 }
 
+// An object made while its kind is muted starts muted and silent; the other kind plays; unmuting
+// reaches the new object like any other.
+TEST_F(AudioControllerTest, AnObjectMadeWhileItsKindIsMutedStartsMuted) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound" : "music");
+        AudioController::ResetInstanceForTests();
+        Load({Clip("Jump_Sound"), Clip("Bgm_Music")});
+        auto setMute = [&](bool v) { sound ? ctl().SetMuteSounds(v) : ctl().SetMuteMusics(v); };
+        setMute(true);
+        AudioObject* muted = ctl().GetAudio(sound ? "Jump" : "Bgm");
+        AudioObject* other = ctl().GetAudio(sound ? "Bgm" : "Jump");
+        ASSERT_NE(muted, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(muted->Mute());
+        EXPECT_FALSE(muted->IsPlaying());
+        EXPECT_FALSE(muted->GetComponent<AudioSource>()->Enabled());
+        EXPECT_FALSE(other->Mute());
+        EXPECT_TRUE(other->IsPlaying());
+        setMute(false);
+        EXPECT_FALSE(muted->Mute());
+        EXPECT_EQ(ctl().GetAudio(sound ? "Jump" : "Bgm"), muted);
+        EXPECT_TRUE(muted->IsPlaying());
+    }
+}
+
 TEST_F(AudioControllerTest, ClipOutsideTheNamingRuleStopsRegistration) {
     // "SoundFx" has a type word but nothing to split: it breaks the rule the same way.
     for (const char* bad : {"Hello", "SoundFx"}) {

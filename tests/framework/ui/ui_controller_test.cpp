@@ -26,12 +26,10 @@ class MenuForm : public UI {
         }
     }
 };
-ENGINE_REGISTER_COMPONENT(MenuForm);
 
 class ToastForm : public UI {
     ENGINE_COMPONENT(ToastForm)
 };
-ENGINE_REGISTER_COMPONENT(ToastForm);
 
 class NeverRegistered : public UI {
     ENGINE_COMPONENT(NeverRegistered)
@@ -43,6 +41,9 @@ class UIControllerTest : public testing_support::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        // The screen templates of the resource folder name these classes.
+        engine::TypeRegistry::Register<MenuForm>();
+        engine::TypeRegistry::Register<ToastForm>();
         GameObject* popupGo = world.GetScene().CreateGameObjectWith<RectTransform>("Popup");
         auto* popup = popupGo->AddComponent<Canvas>();
         popup->sortingOrder = 10;
@@ -54,8 +55,7 @@ protected:
         GameObject* plain = templates.CreateGameObjectWith<RectTransform>("NotAScreen");
         controller->Init(std::vector<GameObject*>{menuTpl, plain, toastTpl});
     }
-    template <class T>
-    GameObject* MakeTemplate(const std::string& name, UIType type) {
+    template <class T> GameObject* MakeTemplate(const std::string& name, UIType type) {
         GameObject* go = templates.CreateGameObjectWith<RectTransform>(name);
         GameObject* root = templates.CreateGameObjectWith<RectTransform>("root", go->transform());
         auto* ui = go->AddComponent<T>();

@@ -34,10 +34,10 @@ TEST_F(ColliderExtensionsTest, RandomPointsStayInTheWorldBoxAndCombiningEncloses
     EXPECT_GT(mx.y, 1.5f);
     Collider* list[] = {box, nullptr, sphere};
     Bounds all = ext::CombineColliderBounds(list);
-    Bounds sb = sphere->bounds();
-    EXPECT_FLOAT_EQ(all.min().x, sb.min().x);
-    EXPECT_FLOAT_EQ(all.max().x, 11.0f);
-    EXPECT_FLOAT_EQ(all.max().z, 3.0f);
+    Bounds sb = sphere->GetBounds();
+    EXPECT_FLOAT_EQ(all.Min().x, sb.Min().x);
+    EXPECT_FLOAT_EQ(all.Max().x, 11.0f);
+    EXPECT_FLOAT_EQ(all.Max().z, 3.0f);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "engine/core/game_object.h"
+#include "engine/platform/ad_mediation.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/settings.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "framework/utils/engine_util.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -59,6 +61,39 @@ TEST_F(EngineUtilScreenTest, ATouchThatEndsOverAButtonCountsInItsLastFrameOnly) 
     Step();
     EXPECT_FALSE(EngineUtil::IsPointerOverUIElement());
     EXPECT_EQ(clicks, 1);
+}
+
+// While a full-screen ad is up the game behind it sees no pointer of its own: the pointer counts as
+// over the interface (so the runner does not run), wherever it is, until the ad has closed.
+TEST_F(EngineUtilScreenTest, AFullScreenAdCoversThePointer) {
+    Settings::Set("platform", "desktop");
+    auto& ads = world.GetOrAddSystem<AdMediation>();
+    AdSimulationOptions sim;
+    sim.latencySeconds = 0.0f;
+    sim.fillRate = 1.0f;
+    sim.watchSeconds = 1.0f;
+    ads.SetSimulation(sim);
+    ads.SetSdkKey(std::string(86, 'k'));
+    ads.InitializeSdk();
+    ads.LoadInterstitial("1111111111111111");
+    Step(3);
+    ASSERT_TRUE(ads.IsInterstitialReady("1111111111111111"));
+
+    ScriptInput().Press({900, 1500}); // over nothing of the UI: the game's own press
+    Step();
+    EXPECT_FALSE(EngineUtil::IsPointerOverUIElement());
+    EXPECT_FALSE(UISystem::Current().IsPointerOverGameObject());
+
+    ads.ShowInterstitial("1111111111111111");
+    Step();
+    ASSERT_TRUE(ads.Overlay().visible);
+    EXPECT_TRUE(EngineUtil::IsPointerOverUIElement());
+    EXPECT_TRUE(UISystem::Current().IsPointerOverGameObject());
+
+    StepSeconds(1.5f); // the ad plays out and closes by itself (headless)
+    ASSERT_FALSE(ads.Overlay().visible);
+    EXPECT_FALSE(EngineUtil::IsPointerOverUIElement());
+    EXPECT_FALSE(UISystem::Current().IsPointerOverGameObject());
 }
 
 TEST_F(EngineUtilScreenTest, CanvasAreaKeepsAnElementOnScreenAndClampHoldsItThere) {

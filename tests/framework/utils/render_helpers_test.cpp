@@ -31,7 +31,7 @@ TEST_F(RenderHelpersTest, VisibilityAndViewSizeFollowTheFrustum) {
     Vec2 size = ext::CalculateViewportWorldSizeAtDistance(*cam, 10.0f, 0.5f);
     EXPECT_NEAR(size.y, 2 * 10 * std::tan(0.5236f), 1e-3f);
     EXPECT_NEAR(size.x, size.y * 0.5f, 1e-4f);
-    EXPECT_NEAR(ext::CalculateViewportWorldSizeAtDistance(*cam, 10.0f).x, size.y * cam->aspect(), 1e-3f);
+    EXPECT_NEAR(ext::CalculateViewportWorldSizeAtDistance(*cam, 10.0f).x, size.y * cam->Aspect(), 1e-3f);
 }
 
 TEST_F(RenderHelpersTest, DragKeepsTheObjectsDepthUnderThePointer) {

@@ -88,13 +88,13 @@ TEST_F(SceneObjectExtensionsTest, SetLayerWithAndWithoutRecursion) {
     EXPECT_TRUE(ext::Children(*a1).empty());
 
     ext::SetLayer(*root, 3, false);
-    EXPECT_EQ(root->layer(), 3);
-    EXPECT_EQ(a->layer(), 0);
-    EXPECT_EQ(a1->layer(), 0);
-    EXPECT_EQ(b->layer(), 0);
+    EXPECT_EQ(root->Layer(), 3);
+    EXPECT_EQ(a->Layer(), 0);
+    EXPECT_EQ(a1->Layer(), 0);
+    EXPECT_EQ(b->Layer(), 0);
     ext::SetLayer(*root, 7, true);
     for (GameObject* go : {root, a, a1, b}) {
-        EXPECT_EQ(go->layer(), 7) << go->Name();
+        EXPECT_EQ(go->Layer(), 7) << go->Name();
     }
 }
 

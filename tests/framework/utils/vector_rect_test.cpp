@@ -126,8 +126,8 @@ TEST(RectExtensionsTest, RandomPointsAndSubRectsStayInside) {
         Rect sub = ext::RandomSubRect(r, 3, 2);
         ASSERT_EQ(sub.width, 3);
         ASSERT_EQ(sub.height, 2);
-        ASSERT_TRUE(sub.xMin() >= r.xMin() - kTol && sub.xMax() <= r.xMax() + kTol && sub.yMin() >= r.yMin() - kTol &&
-                    sub.yMax() <= r.yMax() + kTol);
+        ASSERT_TRUE(sub.XMin() >= r.XMin() - kTol && sub.XMax() <= r.XMax() + kTol && sub.YMin() >= r.YMin() - kTol &&
+                    sub.YMax() <= r.YMax() + kTol);
     }
     EXPECT_TRUE(beyond) << "the extend distance widens the drawing area";
     // A sub-rectangle wider than the rectangle is capped to its width, leaving one x position.

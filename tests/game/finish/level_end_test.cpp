@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/application.h"
-#include "engine/platform/settings.h"
 #include "game/camera/game_camera.h"
 #include "game/data/player_data_ctr.h"
 #include "game/finish/level_end.h"
@@ -25,20 +23,8 @@ using props_test::PropFixture;
 class LevelEndTest : public PropFixture {
 protected:
     void SetUp() override {
-        engine::Settings::Set("save_key", "Gq5$vN8*rT2&yU4!");
-        engine::Application::SetPersistentDataPath(dataFolder.Path().string());
-        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, int level, std::string_view result) {
-            levelEnds.emplace_back(std::string(mode), level, std::string(result));
-        });
-        PlayerDataCtr::ResetInstanceForTests();
-        PlayerDataCtr::SetPlayerData(nullptr);
-        PlayerDataCtr::Instance().Init();
-        PlayerDataCtr::Instance().Load();
-
-        // The controller's own start-up is not under test: its component stays disabled.
-        engine::GameObject* ctrGo = Create("GameCtr");
-        game = ctrGo->AddComponent<GameCtr>();
-        game->SetEnabled(false);
+        StartProgressStore();
+        game = MakeIdleGameCtr();
         engine::GameObject* levelGo = Create("Level");
         level = levelGo->AddComponent<Level>();
         game->currentLevel = level;
@@ -59,13 +45,6 @@ protected:
         runner = MakeRunner({0.0f, 1.0f, 15.0f});
         Step(2);
     }
-    void TearDown() override {
-        PlayerDataCtr::ResetInstanceForTests();
-        PlayerDataCtr::SetPlayerData(nullptr);
-        PlayerDataCtr::SetLevelEndReporter({});
-        engine::Settings::Clear();
-    }
-
     int LevelIndex() const { return PlayerDataCtr::PlayerData()->LevelIndex; }
     /// Crosses the line and runs the frame that reports it.
     void Cross() { MoveTo(*runner, {0.0f, 1.0f, 20.0f}, 1); }
@@ -74,7 +53,6 @@ protected:
     Level* level = nullptr;
     LevelEnd* finish = nullptr;
     Player* runner = nullptr;
-    std::vector<std::tuple<std::string, int, std::string>> levelEnds;
 };
 
 TEST_F(LevelEndTest, NormalLevelWalkShotRecordDanceAndSuccessScreenInTheirOrder) {
@@ -123,13 +101,19 @@ TEST_F(LevelEndTest, CrossingAgainRecordsNothingMoreAndOpensNoSecondScreen) {
     EXPECT_EQ(levelEnds.size(), 1u);
 }
 
-TEST_F(LevelEndTest, ChallengeLevelLeavesTheNormalCounterAlone) {
-    level->configData.Mode = 1;
+TEST_F(LevelEndTest, ChallengeLevelIsPassedAndTheNormalCounterStays) {
+    LevelConfigData row;
+    row.ID = 101;
+    row.Mode = 1;
+    level->Init(row);
+    PlayerDataCtr::Instance().InitChallengeLevels(std::vector<LevelConfigData>{row});
+    std::vector<int> passed;
+    PlayerDataCtr::Instance().onPassedChallengeLevel.Subscribe([&](int id) { passed.push_back(id); });
     const int before = LevelIndex();
     Cross();
     StepSeconds(4.0f);
+    EXPECT_EQ(passed, std::vector<int>{101});
     EXPECT_EQ(LevelIndex(), before);
-    EXPECT_TRUE(levelEnds.empty());
     EXPECT_TRUE(IsScreenOpen<SuccForm>());
 }
 
@@ -139,6 +123,20 @@ TEST_F(LevelEndTest, WithoutACurrentLevelNothingIsRecordedButTheScreenStillOpens
     Cross();
     StepSeconds(4.0f);
     EXPECT_EQ(LevelIndex(), before);
+    EXPECT_TRUE(IsScreenOpen<SuccForm>());
+}
+
+TEST_F(LevelEndTest, FinishWithoutItsSpotOrShotSaysSoAndStillEndsTheRun) {
+    level->configData.Mode = 0;
+    finish->playerMovePoint = nullptr;
+    finish->cameraPoint = nullptr;
+    const int before = LevelIndex();
+    Cross();
+    EXPECT_TRUE(log.Contains("playerMovePoint is not set"));
+    const engine::Vec3 crossedAt = runner->transform()->Position();
+    StepSeconds(4.0f);
+    EXPECT_NEAR(glm::distance(runner->transform()->Position(), crossedAt), 0.0f, 1e-3f);
+    EXPECT_EQ(LevelIndex(), before + 1);
     EXPECT_TRUE(IsScreenOpen<SuccForm>());
 }
 

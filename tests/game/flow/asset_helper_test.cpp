@@ -175,7 +175,7 @@ TEST_F(AssetHelperTest, AwaitedLoadsAndTheirCancellation) {
     // goes on (only the wait was cancelled).
     EXPECT_EQ(package->GetRefCount("Gate"), 2);
     ASSERT_NE(blue, nullptr);
-    EXPECT_EQ(blue->rect().x, 16.0f);
+    EXPECT_EQ(blue->GetRect().x, 16.0f);
     EXPECT_EQ(sprites.size(), 2u);
     EXPECT_EQ(package->GetRefCount("IconAtlas"), 0); // sub-asset handles are released
     ASSERT_NE(raw, nullptr);

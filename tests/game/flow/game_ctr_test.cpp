@@ -215,12 +215,14 @@ TEST_F(GameCtrTest, BrokenRowsAreNamedAndLeaveTheStageAsItWas) {
     WriteLevelTable({{1, "Level_001", 0}, {2, "NoSuchLevel", 0}, {3, "Track_Straight", 0}});
     GameCtr& ctr = StartGame();
     Player* runner = ctr.GetPlayer();
-    for (int index : {1, 2}) {
+    const std::pair<int, const char*> rows[] = {{1, "\"NoSuchLevel\" of level row 2 does not load"},
+                                                {2, "\"Track_Straight\" of level row 3 has no Level component"}};
+    for (auto [index, says] : rows) {
         PlayerDataCtr::PlayerData()->LevelIndex = index;
         log.Clear();
         EXPECT_EQ(ctr.LoadNormalLevel(), nullptr);
         Step();
-        EXPECT_TRUE(log.Contains("is not a level")) << log.Text();
+        EXPECT_TRUE(log.Contains(says)) << log.Text();
         EXPECT_EQ(CountLive<Level>(), 0);
         EXPECT_EQ(ctr.GetPlayer(), runner); // no new runner for a level that did not load
     }

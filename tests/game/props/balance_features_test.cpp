@@ -205,6 +205,8 @@ protected:
         log->transform()->SetPosition({0.6f, -0.22f, 6.0f});
         log->AddComponent<engine::BoxCollider>()->SetSize({0.44f, 0.44f, 8.0f});
         bridge = MakeProp<SingleLogBridge>({0.6f, 1.0f, 6.0f}, {1.0f, 2.0f, 6.0f}, false, "LogBridge");
+        StartProgressStore();
+        MakeIdleGameCtr();
         RegisterScreen<GameForm>();
         runner = MakeRunner({0.0f, 0.92f, 1.0f});
         runner->Body()->SetUseGravity(true);

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/prefab.h"
@@ -14,9 +16,13 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/application.h"
+#include "engine/platform/settings.h"
 #include "engine/render/particle_system.h"
 #include "framework/ui/ui.h"
 #include "framework/ui/ui_controller.h"
+#include "game/data/player_data_ctr.h"
+#include "game/flow/game_ctr.h"
 #include "game/runner/player.h"
 #include "tests/support/world_fixture.h"
 
@@ -25,7 +31,39 @@ namespace props_test {
 class PropFixture : public testing_support::WorldFixture {
 protected:
     PropFixture() { engine::Physics::SetGravity({0.0f, -9.81f, 0.0f}); }
-    ~PropFixture() override { engine::Physics::SetGravity({0.0f, -9.81f, 0.0f}); }
+    ~PropFixture() override {
+        engine::Physics::SetGravity({0.0f, -9.81f, 0.0f});
+        if (progressStarted_) {
+            PlayerDataCtr::ResetInstanceForTests();
+            PlayerDataCtr::SetPlayerData(nullptr);
+            PlayerDataCtr::SetLevelEndReporter({});
+            engine::Settings::Clear();
+        }
+    }
+
+    /// The game controller, present (so that whoever asks for it finds this one) but with its
+    /// component disabled: its own start-up is not under test.
+    GameCtr* MakeIdleGameCtr() {
+        auto* ctr = Create("GameCtr")->AddComponent<GameCtr>();
+        ctr->SetEnabled(false);
+        return ctr;
+    }
+
+    /// A fresh progress record saved in the test's data folder; `levelEnds` receives the
+    /// level-end reports.
+    void StartProgressStore() {
+        progressStarted_ = true;
+        engine::Settings::Set("save_key", "Gq5$vN8*rT2&yU4!");
+        engine::Application::SetPersistentDataPath(dataFolder.Path().string());
+        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, int level, std::string_view result) {
+            levelEnds.emplace_back(std::string(mode), level, std::string(result));
+        });
+        PlayerDataCtr::ResetInstanceForTests();
+        PlayerDataCtr::SetPlayerData(nullptr);
+        PlayerDataCtr::Instance().Init();
+        PlayerDataCtr::Instance().Load();
+    }
+    std::vector<std::tuple<std::string, int, std::string>> levelEnds;
 
     /// A runner object: tag, `Player`, a rigid body without gravity and a capsule, at `pos`.
     Player* MakeRunner(engine::Vec3 pos = {0.0f, 1.0f, 0.0f}, const std::string& tag = "Player") {
@@ -86,8 +124,8 @@ protected:
         engine::GameObject* root = prefab->Templates().CreateGameObject(name, nullptr);
         root->transform()->SetPosition(offset);
         auto* ps = root->AddComponent<engine::ParticleSystem>();
-        ps->main().duration = duration;
-        ps->main().loop = false;
+        ps->Main().duration = duration;
+        ps->Main().loop = false;
         prefab->SetRoot(root);
         return prefab;
     }
@@ -119,6 +157,7 @@ protected:
 
 private:
     std::vector<std::shared_ptr<engine::Prefab>> screens_;
+    bool progressStarted_ = false;
 };
 
 } // namespace props_test

@@ -44,7 +44,6 @@ private:
         lastPlayer = &p;
     }
 };
-ENGINE_REGISTER_COMPONENT(PropProbe);
 
 int CountOf(const std::vector<std::string>& calls, const std::string& what) {
     int n = 0;
@@ -92,8 +91,9 @@ TEST_F(PropFilterTest, TaggedObjectWithoutPlayerComponentIsReportedAndIgnored) {
     stray->AddComponent<engine::CapsuleCollider>();
     stray->transform()->SetPosition({0.0f, 1.0f, 5.0f});
     Step(3);
+    Step(5); // staying inside is not reported again
     EXPECT_TRUE(prop->calls.empty());
-    EXPECT_TRUE(log.Contains("Stray is tagged Player but has no Player component"));
+    EXPECT_EQ(log.CountContaining("Stray is tagged Player but has no Player component"), 1);
 }
 
 TEST_F(PropFilterTest, SolidContactGivesBothEnterFormsWithTheFirstContactPointThenStayAndExit) {
@@ -171,7 +171,7 @@ TEST_F(PropDestroyTest, EffectStaysWhereThePropWasOffsetByTheTemplateAndGoesAfte
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->transform()->Parent(), nullptr);
     EXPECT_NEAR(glm::distance(fx->transform()->Position(), engine::Vec3(1.0f, 1.0f, 5.0f)), 0.0f, 1e-5f);
-    EXPECT_TRUE(fx->GetComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(fx->GetComponent<engine::ParticleSystem>()->IsPlaying());
 
     StepSeconds(0.45f);
     EXPECT_TRUE(fx);

@@ -1,6 +1,8 @@
 // Energy and body shape, outfits, recolouring and the outfit pop.
 
 #include "engine/core/time.h"
+#include "engine/platform/haptics.h"
+#include "game/flow/game_ctr.h"
 #include "tests/game/runner/runner_fixture.h"
 
 using namespace runner_test;
@@ -75,6 +77,25 @@ TEST_F(EnergyTest, ClampsAtBothEndsAndAZeroChangeOnlyReports) {
     EXPECT_NEAR(BodyWeight(), 80.0f, 200.0f * 2.0f / 60.0f) << "settles within one step of 0.8 x 100";
 }
 
+TEST_F(EnergyTest, GainsTickMediumAndLossesLightThroughTheGameController) {
+    using engine::HapticPattern;
+    using engine::Haptics;
+    Haptics::ClearRecord();
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    EXPECT_TRUE(Haptics::Played().empty()) << "no game controller in the scene, no tick";
+
+    GameCtr* game = Create("GameCtr")->AddComponent<GameCtr>();
+    ASSERT_EQ(&GameCtr::Instance(), game);
+    game->SetEnabled(false); // its Vibrate only, not the game's start-up
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    player->AddEnergy(BlendShape::Body, -5.0f);
+    player->AddEnergy(BlendShape::Body, 0.0f);
+    EXPECT_EQ(Haptics::Played(), (std::vector<HapticPattern>{HapticPattern::MediumImpact, HapticPattern::LightImpact}));
+    game->SetIsVibrate(false);
+    player->AddEnergy(BlendShape::Body, 10.0f);
+    EXPECT_EQ(Haptics::Played().size(), 2u) << "vibration switched off";
+}
+
 TEST_F(EnergyTest, TheWobbleBelongsToTheRunnerAndStopsWhenSheIsDeactivated) {
     player->AddEnergy(BlendShape::Bosom, 80.0f);
     Step(2);
@@ -90,7 +111,7 @@ TEST_F(EnergyTest, TheWobbleBelongsToTheRunnerAndStopsWhenSheIsDeactivated) {
 TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     player->AddClothing(*Outfit({Piece(1, BodyPart::Hair)}));
     EXPECT_TRUE(Mounted(1)->gameObject()->ActiveSelf());
-    EXPECT_EQ(body->sharedMaterials()[0]->color(), kSkin) << "a hair outfit keeps the body's materials";
+    EXPECT_EQ(body->SharedMaterials()[0]->GetColor(), kSkin) << "a hair outfit keeps the body's materials";
 
     // Two pieces of one body part in one outfit: both are worn.
     player->AddClothing(*Outfit({Piece(10, BodyPart::Body), Piece(11, BodyPart::Body)}));
@@ -101,7 +122,7 @@ TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(Slot(slot), kSkin) << "slot " << slot << ": the underwear slots take the skin colour";
     }
-    EXPECT_EQ(body->sharedMaterials()[0]->shader(), engine::ShaderKind::Unlit) << "the outfit's material set";
+    EXPECT_EQ(body->SharedMaterials()[0]->Shader(), engine::ShaderKind::Unlit) << "the outfit's material set";
 
     // A later body outfit takes both off.
     player->AddClothing(*Outfit({Piece(11, BodyPart::Body)}));
@@ -116,7 +137,34 @@ TEST_F(EnergyTest, OutfitsReplaceByBodyPartAndBodyOutfitsSwapTheMaterials) {
     }
     EXPECT_EQ(Slot(0), kSkin);
     EXPECT_EQ(Slot(1), kUnderwear);
-    EXPECT_EQ(body->sharedMaterials()[0]->shader(), engine::ShaderKind::Lit);
+    EXPECT_EQ(body->SharedMaterials()[0]->Shader(), engine::ShaderKind::Lit);
+}
+
+TEST_F(EnergyTest, WornPiecesFitTheBodyAtOnceAndFollowItsShapes) {
+    player->InitEnergy(40.0f);
+    player->SetClothingValue(BlendShape::Buns, 25.0f);
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body, {BlendShape::Body, BlendShape::Buns})}));
+    auto* piece = Mounted(10)->GetComponent<SkinnedMeshRenderer>();
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), 40.0f);
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f);
+    player->AddEnergy(BlendShape::Body, 30.0f);
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(0), BodyWeight()) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(piece->GetBlendShapeWeight(1), 25.0f) << "only the shape it follows";
+}
+
+TEST_F(EnergyTest, AnEmptyMaterialSetNeverStripsTheBody) {
+    // A template without outfit materials, and a runner undressed before Init recorded hers.
+    player->newMats.clear();
+    player->AddClothing(*Outfit({Piece(10, BodyPart::Body)}));
+    ASSERT_EQ(body->SharedMaterials().size(), 4u);
+    player->oldMats.clear();
+    player->ClearClothings();
+    ASSERT_EQ(body->SharedMaterials().size(), 4u);
+    EXPECT_EQ(Slot(0), kSkin);
+    EXPECT_EQ(Slot(1), kUnderwear);
 }
 
 TEST_F(EnergyTest, AnUnknownPieceIsLoggedAndSkipped) {

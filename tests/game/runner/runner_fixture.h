@@ -196,7 +196,7 @@ protected:
         return y > 180.0f ? y - 360.0f : y;
     }
     float BodyWeight(BlendShape s = BlendShape::Body) const { return player->GetClothingValue(s); }
-    Color Slot(int i) const { return body->sharedMaterials()[static_cast<size_t>(i)]->color(); }
+    Color Slot(int i) const { return body->SharedMaterials()[static_cast<size_t>(i)]->GetColor(); }
 
     // Pointer in screen pixels; the press frame counts as held.
     void Press(float x, float y = 400.0f) { ScriptInput().Press({x, y}); }

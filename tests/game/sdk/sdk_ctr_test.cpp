@@ -72,7 +72,8 @@ TEST_F(SDKCtrTest, RewardedResultsBecomeOneAnswer) {
         {"loaded only", {R::Load_Success}, {}},
         {"late reload failure",
          {R::Show_Start, R::Show_Finished, R::Show_Hide, R::Load_Success, R::Load_Failure},
-         {true, false}},
+         {true}},
+        {"failure after a failure", {R::Load_Failure, R::Load_Failure, R::Show_Failed, R::Show_Finished}, {false}},
     };
     Make(true, Sim(0.0f, 1.0f));
     for (const Case& c : cases) {
@@ -87,7 +88,8 @@ TEST_F(SDKCtrTest, RewardedResultsBecomeOneAnswer) {
     }
 }
 
-TEST_F(SDKCtrTest, AWatchedAdAnswersTrueAndALateReloadFailureReachesTheLastHandler) {
+// One request, one answer: the failed background reload after the ad closed is not passed on.
+TEST_F(SDKCtrTest, AWatchedAdAnswersTrueOnceAndALateReloadFailureIsNotPassedOn) {
     Make(true, Sim(0.5f, 1.0f, 2.0f));
     ctr->Init();
     StepSeconds(1.0f);
@@ -98,7 +100,7 @@ TEST_F(SDKCtrTest, AWatchedAdAnswersTrueAndALateReloadFailureReachesTheLastHandl
     StepSeconds(2.2f);
     EXPECT_EQ(answers, std::vector<bool>{true});
     StepSeconds(0.5f);
-    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(answers, std::vector<bool>{true});
 }
 
 TEST_F(SDKCtrTest, AReplacedHandlerIsNeverCalledAgain) {
@@ -113,8 +115,9 @@ TEST_F(SDKCtrTest, AReplacedHandlerIsNeverCalledAgain) {
     ctr->ShowRewarded([&](bool ok) { second.push_back(ok); }); // while the first ad is on screen
     StepSeconds(10.0f); // the first ad finishes and closes, then reloads fail in the background
     EXPECT_TRUE(first.empty());
-    EXPECT_GE(second.size(), 3u);
-    EXPECT_EQ(second.front(), false) << "nothing was loaded for the second request";
+    // Nothing was loaded for the second request: it hears false once, however often the
+    // background reloads fail afterwards.
+    EXPECT_EQ(second, std::vector<bool>{false});
 }
 
 TEST_F(SDKCtrTest, AHandlerMayStartTheNextRewardedRequest) {

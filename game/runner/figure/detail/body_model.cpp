@@ -20,7 +20,7 @@ constexpr Vec3 kJawRadii{0.064f, 0.056f, 0.064f};
 float HeadDistance(Vec3 p) {
     float d = SMin(Ellipsoid(p, kSkullCentre, kSkullRadii), Ellipsoid(p, kJawCentre, kJawRadii), 0.035f);
     // A small nose.
-    d = SMin(d, Ellipsoid(p, {0, 1.602f, 0.106f}, {0.011f, 0.019f, 0.012f}), 0.018f);
+    d = SMin(d, Ellipsoid(p, {0, 1.603f, 0.101f}, {0.010f, 0.017f, 0.010f}), 0.016f);
     return d;
 }
 
@@ -29,7 +29,10 @@ BodyModel::BodyModel(Vec3 shapes) {
     float torso = 1.0f + 0.42f * body;
     float waist = 1.0f + 0.70f * body;
     float limb = 1.0f + 0.38f * body;
-    float thigh = 1.0f + 0.5f * body;
+    float thigh = 1.0f + 0.42f * body;
+    // Fuller hips carry the legs a little wider apart, so full thighs press together instead of
+    // growing into each other.
+    float legOut = 0.028f * body;
     auto ell = [&](Vec3 c, Vec3 r, int bone, float k) {
         BodyPart p{false, c, c, 0, 0, r, bone, k, c, std::max({r.x, r.y, r.z})};
         parts_.push_back(p);
@@ -50,7 +53,7 @@ BodyModel::BodyModel(Vec3 shapes) {
     cone({0, 1.38f, -0.005f}, 0.050f * (1.0f + 0.25f * body), {0, 1.55f, 0.0f}, 0.043f, kNeck, 0.04f);
     ell(kSkullCentre, kSkullRadii, kHead, 0.035f);
     ell(kJawCentre, kJawRadii, kHead, 0.035f);
-    ell({0, 1.602f, 0.106f}, {0.011f, 0.019f, 0.012f}, kHead, 0.018f);
+    ell({0, 1.603f, 0.101f}, {0.010f, 0.017f, 0.010f}, kHead, 0.016f);
     for (int side = 0; side < 2; ++side) {
         float s = side == 0 ? -1.0f : 1.0f;
         int arm = side == 0 ? kLeftUpperArm : kRightUpperArm;
@@ -64,9 +67,11 @@ BodyModel::BodyModel(Vec3 shapes) {
         float u = 1.0f + 0.65f * buns;
         ell({0.068f * s, 0.90f, -0.062f - 0.035f * buns}, Vec3(0.08f, 0.085f, 0.07f) * u * (1.0f + 0.3f * body), kHips,
             0.04f);
-        cone({0.088f * s, 0.90f, 0.0f}, 0.088f * thigh, {0.10f * s, 0.50f, 0.005f}, 0.052f * limb, leg, 0.04f);
-        cone({0.10f * s, 0.50f, 0.005f}, 0.05f * limb, {0.105f * s, 0.085f, -0.015f}, 0.032f * limb, leg + 1, 0.03f);
-        ell({0.10f * s, 0.36f, -0.02f}, Vec3(0.048f, 0.09f, 0.05f) * limb, leg + 1, 0.03f);
+        cone({(0.088f + legOut) * s, 0.90f, 0.0f}, 0.088f * thigh, {(0.10f + 0.6f * legOut) * s, 0.50f, 0.005f},
+             0.052f * limb, leg, 0.04f);
+        cone({(0.10f + 0.6f * legOut) * s, 0.50f, 0.005f}, 0.05f * limb,
+             {(0.105f + 0.2f * legOut) * s, 0.085f, -0.015f}, 0.032f * limb, leg + 1, 0.03f);
+        ell({(0.10f + 0.45f * legOut) * s, 0.36f, -0.02f}, Vec3(0.048f, 0.09f, 0.05f) * limb, leg + 1, 0.03f);
         cone({0.105f * s, 0.06f, -0.03f}, 0.036f, {0.11f * s, 0.03f, 0.11f}, 0.03f, leg + 2, 0.03f);
         cone({0.175f * s, 1.375f, -0.01f}, 0.047f * limb, {0.30f * s, 1.13f, -0.015f}, 0.036f * limb, arm, 0.035f);
         cone({0.30f * s, 1.13f, -0.015f}, 0.035f * limb, {0.395f * s, 0.905f, 0.0f}, 0.026f * limb, arm + 1, 0.03f);

@@ -44,7 +44,7 @@ BoneWeight MixWeights(const BoneWeight& a, const BoneWeight& b, float t) {
 // Moves `p` onto the zero set of `f`: along the normal `n` where the new surface lies across that
 // line, and along the new surface's gradient where it does not (a growing torso swallowing the
 // inner side of an arm).
-Vec3 MoveOntoSurface(const Sdf& f, Vec3 p, Vec3 n) {
+Vec3 MoveOntoSurface(const Sdf& f, Vec3 p, Vec3 n, bool& straight) {
     Vec3 q = p;
     bool alongNormal = true;
     for (int it = 0; it < 12; ++it) {
@@ -66,6 +66,7 @@ Vec3 MoveOntoSurface(const Sdf& f, Vec3 p, Vec3 n) {
     }
     Vec3 d = q - p;
     float len = glm::length(d);
+    straight = alongNormal && std::fabs(f(q)) < 1e-3f;
     return len > 0.15f ? p + d * (0.15f / len) : q;
 }
 
@@ -263,7 +264,7 @@ SurfaceMesh Extract(const Sdf& sdf, Vec3 lo, Vec3 hi, float h) {
     return out;
 }
 
-void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field) {
+void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field, const std::function<bool(Vec3)>& where) {
     std::vector<float> value(s.positions.size());
     for (size_t v = 0; v < s.positions.size(); ++v) {
         value[v] = field(s.positions[v]);
@@ -301,6 +302,9 @@ void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field) {
         if (in[0] == in[1] && in[1] == in[2]) {
             continue;
         }
+        if (where && !where((s.positions[tri[0]] + s.positions[tri[1]] + s.positions[tri[2]]) / 3.0f)) {
+            continue;
+        }
         // Rotate so that vertex 0 is the one alone on its side.
         int lone = in[0] == in[1] ? 2 : (in[0] == in[2] ? 1 : 0);
         std::uint32_t a = tri[static_cast<size_t>(lone)];
@@ -323,17 +327,51 @@ float CentreValue(const SurfaceMesh& s, size_t t, const std::function<float(Vec3
 }
 
 void AddShape(SurfaceMesh& s, const std::string& name, const Sdf& changed) {
-    std::vector<Vec3> dPos(s.positions.size(), Vec3(0.0f));
-    std::vector<Vec3> dNrm(s.positions.size(), Vec3(0.0f));
-    for (size_t v = 0; v < s.positions.size(); ++v) {
+    const size_t n = s.positions.size();
+    std::vector<Vec3> dPos(n, Vec3(0.0f));
+    std::vector<Vec3> dNrm(n, Vec3(0.0f));
+    std::vector<char> unsure(n, 0);
+    for (size_t v = 0; v < n; ++v) {
         if (std::fabs(changed(s.positions[v])) < 1e-5f) {
             continue; // untouched by this shape
         }
-        Vec3 moved = MoveOntoSurface(changed, s.positions[v], s.normals[v]);
+        bool straight = true;
+        Vec3 moved = MoveOntoSurface(changed, s.positions[v], s.normals[v], straight);
         dPos[v] = moved - s.positions[v];
         Vec3 g = Gradient(changed, moved);
         if (glm::length(g) > 1e-8f) {
             dNrm[v] = glm::normalize(g) - s.normals[v];
+        }
+        unsure[v] = straight ? 0 : 1;
+    }
+    // Where the changed surface swallows the vertex's own normal line (thighs that grow into each
+    // other, an arm sinking into a fuller torso) the move above can land anywhere; such vertices
+    // take the mean offset of their neighbours instead, filled in from the sure ones around them.
+    std::vector<std::vector<std::uint32_t>> around(n);
+    for (const auto& t : s.triangles) {
+        for (size_t k = 0; k < 3; ++k) {
+            around[t[k]].push_back(t[(k + 1) % 3]);
+            around[t[k]].push_back(t[(k + 2) % 3]);
+        }
+    }
+    for (int pass = 0; pass < 40; ++pass) {
+        bool any = false;
+        for (size_t v = 0; v < n; ++v) {
+            if (!unsure[v] || around[v].empty()) {
+                continue;
+            }
+            Vec3 sp(0.0f), sn(0.0f);
+            for (std::uint32_t w : around[v]) {
+                sp += dPos[w];
+                sn += dNrm[w];
+            }
+            float count = static_cast<float>(around[v].size());
+            dPos[v] = sp / count;
+            dNrm[v] = sn / count;
+            any = true;
+        }
+        if (!any) {
+            break;
         }
     }
     s.shapeNames.push_back(name);

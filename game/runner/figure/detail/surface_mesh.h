@@ -41,7 +41,9 @@ SurfaceMesh Extract(const Sdf& sdf, Vec3 lo, Vec3 hi, float h);
 /// Cuts every triangle that `field` crosses along the field's zero line (linear along each edge),
 /// so a boundary drawn by the field runs smoothly through the triangles instead of along their
 /// edges. New vertices interpolate every stream; an edge cut by two triangles gets one vertex.
-void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field);
+/// With `where`, only triangles whose centre it accepts are cut (for a field that is only meant
+/// near one part of the body).
+void SplitAlong(SurfaceMesh& s, const std::function<float(Vec3)>& field, const std::function<bool(Vec3)>& where = {});
 
 /// The field at each triangle's centre (after SplitAlong a triangle lies on one side).
 float CentreValue(const SurfaceMesh& s, size_t triangle, const std::function<float(Vec3)>& field);

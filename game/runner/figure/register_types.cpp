@@ -1,5 +1,6 @@
-// Registers the figure's meshes with the engine's mesh generators, so the package's mesh files can
-// name them: "RunnerBody" and one generator per piece ("RunnerFace", "RunnerHairBob", …).
+// The registered types of the runner figure: its meshes become engine mesh generators, so the
+// package's mesh files can name them: "RunnerBody" and one generator per piece ("RunnerFace",
+// "RunnerHairBob", …).
 #include "engine/render/mesh_generators.h"
 #include "game/runner/figure/runner_pieces.h"
 
@@ -13,7 +14,9 @@ RunnerBodyOptions OptionsOf(const engine::MeshGeneratorParams& params) {
     return o;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+} // namespace
+
+void RegisterGameRunnerFigureTypes() {
     engine::MeshGenerators::Register(
         "RunnerBody", [](const engine::MeshGeneratorParams& p) { return RunnerBody::BuildMesh(OptionsOf(p)); });
     for (const PieceInfo& info : RunnerPieces()) {
@@ -22,7 +25,4 @@ RunnerBodyOptions OptionsOf(const engine::MeshGeneratorParams& params) {
             return BuildRunnerPiece(piece, OptionsOf(p));
         });
     }
-    return true;
-}();
-
-} // namespace
+}

@@ -1,0 +1,36 @@
+// The registered types of the track props.
+// A new class that files name is one more line here (docs/architecture.md, "Registering types").
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+#include "game/props/clothing_prop.h"
+#include "game/props/collision_prop.h"
+#include "game/props/consumables.h"
+#include "game/props/fan.h"
+#include "game/props/glass_bridge.h"
+#include "game/props/glass_bridge_piece.h"
+#include "game/props/obstacle.h"
+#include "game/props/prop.h"
+#include "game/props/road.h"
+#include "game/props/single_log_bridge.h"
+#include "game/props/skin_peeler.h"
+#include "game/props/trampoline.h"
+#include "game/props/trampoline_trigger.h"
+#include "game/props/treadmill.h"
+
+void RegisterGamePropsTypes() {
+    engine::TypeRegistry::Register<Prop>();
+    engine::TypeRegistry::Register<Obstacle>();
+    engine::TypeRegistry::Register<CollisionProp>();
+    engine::TypeRegistry::Register<Consumables>();
+    engine::TypeRegistry::Register<Road>();
+    engine::TypeRegistry::Register<Fan>();
+    engine::TypeRegistry::Register<ClothingProp>();
+    engine::TypeRegistry::Register<SkinPeeler>();
+    engine::TypeRegistry::Register<GlassBridge>();
+    engine::TypeRegistry::Register<GlassBridgePiece>();
+    engine::TypeRegistry::Register<SingleLogBridge>();
+    engine::TypeRegistry::Register<Trampoline>();
+    engine::TypeRegistry::Register<TrampolineTrigger>();
+    engine::TypeRegistry::Register<Treadmill>();
+}

@@ -1,0 +1,28 @@
+# Fails when a C++ file of the project differs from what clang-format makes of it with the
+# repository's .clang-format. Run by CTest: cmake -DCLANG_FORMAT=... -DSOURCE_DIR=... -P this file.
+set(files "")
+foreach(folder IN ITEMS engine framework game app tools tests bench)
+    file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.hpp ${SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND files ${found})
+endforeach()
+list(FILTER files EXCLUDE REGEX "^${SOURCE_DIR}/tests/data/")
+if(NOT files)
+    message(FATAL_ERROR "no C++ files found under ${SOURCE_DIR}")
+endif()
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror --style=file ${files}
+    WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE status ERROR_VARIABLE diagnostics)
+if(NOT status EQUAL 0)
+    # One line per file that needs formatting, not every line clang-format would change.
+    string(REGEX MATCHALL "[^\n]+\\.(h|hpp|cpp):[0-9]+:[0-9]+: error" lines "${diagnostics}")
+    set(bad "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE ":[0-9]+:[0-9]+: error$" "" path "${line}")
+        file(RELATIVE_PATH path ${SOURCE_DIR} ${path})
+        list(APPEND bad ${path})
+    endforeach()
+    list(REMOVE_DUPLICATES bad)
+    list(JOIN bad "\n  " listing)
+    message(FATAL_ERROR "these files differ from .clang-format (run clang-format -i on them):\n  ${listing}\n${diagnostics}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files match .clang-format")
