@@ -10,6 +10,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/ref.h"
+#include "engine/tween/tween.h"
 #include "game/props/prop.h"
 
 class Enemy_Female : public Prop {

@@ -20,11 +20,6 @@
 #include "game/props/water.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Water);
-ENGINE_REGISTER_COMPONENT(Spone);
-ENGINE_REGISTER_COMPONENT(BreakWall);
-ENGINE_REGISTER_COMPONENT(BreakWallBlock);
-
 using TorvaneFramework::Runtime::Utils::EngineUtil;
 
 namespace {

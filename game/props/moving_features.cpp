@@ -15,14 +15,6 @@
 #include "game/props/uav_end_point.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Slideway);
-ENGINE_REGISTER_COMPONENT(SlidewayExit);
-ENGINE_REGISTER_COMPONENT(MovePath);
-ENGINE_REGISTER_COMPONENT(MovePathEnter);
-ENGINE_REGISTER_COMPONENT(MovePathExit);
-ENGINE_REGISTER_COMPONENT(UAV);
-ENGINE_REGISTER_COMPONENT(UAVEndPoint);
-
 // ---- Slideway ----
 
 void Slideway::Start() {

@@ -9,9 +9,6 @@
 #include "game/props/enemy_girl.h"
 #include "game/runner/player.h"
 
-ENGINE_REGISTER_COMPONENT(Enemy_Female);
-ENGINE_REGISTER_COMPONENT(Enemy_Girl);
-
 namespace {
 
 /// How far the blow of `Enemy_Female` throws the runner back.

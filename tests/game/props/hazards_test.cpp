@@ -33,7 +33,7 @@ protected:
     static std::shared_ptr<engine::Prefab> Splash() {
         auto prefab = std::make_shared<engine::Prefab>();
         engine::GameObject* root = prefab->Templates().CreateGameObject("Splash", nullptr);
-        root->AddComponent<engine::ParticleSystem>()->main().duration = 1.0f;
+        root->AddComponent<engine::ParticleSystem>()->Main().duration = 1.0f;
         prefab->SetRoot(root);
         return prefab;
     }
@@ -59,7 +59,7 @@ TEST_F(WaterTest, TheRunnerGoesUnderWithASplashWhereSheWentInAndTheRunEndsAfterO
     ASSERT_NE(splash, nullptr);
     EXPECT_NEAR(glm::distance(splash->transform()->Position(), Vec3(0.5f + player->DiedFXXOffset(), 0.0f, 9.0f)), 0.0f,
                 1e-3f);
-    EXPECT_TRUE(splash->GetComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(splash->GetComponent<engine::ParticleSystem>()->IsPlaying());
 
     StepSeconds(1.4f);
     EXPECT_FALSE(game->IsGameOver());

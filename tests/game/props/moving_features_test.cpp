@@ -236,7 +236,7 @@ TEST_F(SwimPathTest, TheEntryHandsTheRunnerThePathsSplineTheDragShiftsOnlyHerMod
     ASSERT_TRUE(StepUntil([&] { return !player->IsSlide(); }));
     EXPECT_NEAR(Pos().z, 23.5f, 0.5f) << "let go where she reached the exit";
     EXPECT_FALSE(player->Body()->IsKinematic());
-    EXPECT_EQ(player->splineController->spline(), nullptr);
+    EXPECT_EQ(player->splineController->Spline(), nullptr);
     EXPECT_EQ(player->child->LocalPosition(), Vec3(0.0f));
     EXPECT_FALSE(animator->GetBool("Swim"));
     const float z = Pos().z;
