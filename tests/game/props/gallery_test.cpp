@@ -129,11 +129,11 @@ TEST_F(GalleryTest, TrampolineThrowsTheRunnerOverTheGapIntoTheLandingZone) {
 
 TEST_F(GalleryTest, FinishRecordsTheLevelOnceAndTheRunnerDancesOnTheStage) {
     const int before = PlayerDataCtr::PlayerData()->LevelIndex;
-    auto* finish = Prop("Finish_LevelEnd@143")->GetComponent<LevelEnd>();
+    auto* finish = Prop("Finish_LevelEnd@293")->GetComponent<LevelEnd>();
     ASSERT_NE(finish, nullptr);
     ASSERT_NE(finish->playerMovePoint.Get(), nullptr);
     ASSERT_NE(finish->man_Finish.Get(), nullptr);
-    Place(0.0f, 143.2f);
+    Place(0.0f, 293.2f);
     EXPECT_FALSE(runner->IsCanMove());
     StepPhysics(60);
     EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, before + 1);
