@@ -236,7 +236,7 @@ def pool(name, z0, z1):
 # end of the jump into the water underneath.
 
 SLIDE_LEN = 30.0
-CHUTE_TOP = 1.2
+CHUTE_TOP = 0.55
 LANE_X = [-1.3, 0.0, 1.3]
 CHUTE_Z0, CHUTE_Z1 = 5.0, 27.0
 
@@ -248,21 +248,21 @@ def chute(i, x):
             shape("RimRight", "PropRoundBox", CHUTE_RIM, pos=[0.41, 0.36, 0], scale=[0.08, 0.08, length])]
     for k in range(5):
         z = -length / 2 + 1.0 + k * (length - 2.0) / 4
-        kids.append(shape(f"Pillar{k}", "PropCylinder", METAL, pos=[0, -1.4, z], scale=[0.14, 2.7, 0.14]))
+        kids.append(shape(f"Pillar{k}", "PropCylinder", METAL, pos=[0, -1.0, z], scale=[0.14, 2.0, 0.14]))
     return node(f"Chute{i}", pos=[x, CHUTE_TOP, (CHUTE_Z0 + CHUTE_Z1) / 2], layer="Road",
                 comps=[box_collider([0.8, 0.2, length], center=[0, -0.1, 0])], children=kids)
 
 
 def gantry(z):
-    """An arch over the start with an arrow above each lane."""
-    kids = [shape("PostLeft", "PropRoundBox", CHUTE_RIM, pos=[-2.1, 1.6, 0], scale=[0.18, 3.2, 0.18]),
-            shape("PostRight", "PropRoundBox", CHUTE_RIM, pos=[2.1, 1.6, 0], scale=[0.18, 3.2, 0.18]),
-            shape("Beam", "PropRoundBox", CHUTE_RIM, pos=[0, 3.2, 0], scale=[4.4, 0.3, 0.24])]
+    """A tall arch over the start (high enough for the slideway shot's camera to pass under) and,
+    on the ground in front of each lane, a chevron in the lane's colour pointing at it."""
+    kids = [shape("PostLeft", "PropRoundBox", CHUTE_RIM, pos=[-2.1, 2.0, 0], scale=[0.18, 4.0, 0.18]),
+            shape("PostRight", "PropRoundBox", CHUTE_RIM, pos=[2.1, 2.0, 0], scale=[0.18, 4.0, 0.18]),
+            shape("Beam", "PropRoundBox", CHUTE_RIM, pos=[0, 4.0, 0], scale=[4.4, 0.3, 0.24])]
     for i, x in enumerate(LANE_X):
-        # A chevron pointing down at its lane, in the lane's colour.
-        kids.append(node(f"Arrow{i}", pos=[x, 2.75, 0], children=[
-            shape("Left", "PropBox", CHUTES[i], pos=[-0.14, 0, 0], rot=[0, 0, -45], scale=[0.42, 0.12, 0.06]),
-            shape("Right", "PropBox", CHUTES[i], pos=[0.14, 0, 0], rot=[0, 0, 45], scale=[0.42, 0.12, 0.06]),
+        kids.append(node(f"Arrow{i}", pos=[x, 0.012, -0.6], children=[
+            shape("Left", "PropBox", CHUTES[i], pos=[-0.15, 0, 0], rot=[0, 45, 0], scale=[0.1, 0.02, 0.5]),
+            shape("Right", "PropBox", CHUTES[i], pos=[0.15, 0, 0], rot=[0, -45, 0], scale=[0.1, 0.02, 0.5]),
         ]))
     return node("Gantry", pos=[0, 0, z], children=kids)
 
@@ -293,8 +293,10 @@ prefab(node("Slideway_ThreeLanes", layer="Prop", comps=[
 POOL_LEN = 20.0
 POOL_SURFACE = -0.3
 SWIM_Y = -0.6
-SWIM_POINTS = [[0, 0, 1.0], [0, -0.2, 2.6], [0, SWIM_Y, 4.2], [0, SWIM_Y, 15.4], [0, -0.25, 17.2],
-               [0, 0, 18.4], [0, 0, 19.8]]
+# Down into the water after the deck, along it, and up onto the far deck a little above its top
+# (she is let go on the deck, clear of the pool's edge).
+SWIM_POINTS = [[0, 0, 1.0], [0, -0.2, 2.6], [0, SWIM_Y, 4.2], [0, SWIM_Y, 14.8], [0, -0.2, 16.6],
+               [0, 0.05, 17.8], [0, 0.05, 19.8]]
 
 
 def lane_rope(name, x, z0, z1, count=8):
@@ -335,7 +337,7 @@ prefab(node("SwimPath_Pool", comps=[
         {"$type": "MovePathEnter", "animName": "Swim", "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 2.5, 1.0], trigger=True, center=[0, 1.25, 0]),
     ]),
-    node("Exit", pos=[0, 0, POOL_LEN - 1.5], layer="Prop", comps=[
+    node("Exit", pos=[0, 0, POOL_LEN - 0.7], layer="Prop", comps=[
         {"$type": "MovePathExit", "animName": "Idle", "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 2.5, 1.0], trigger=True, center=[0, 1.25, 0]),
     ]),
@@ -585,7 +587,7 @@ def shuffle(name, lean):
 
 shuffle("EnemyShuffleRight", 7)
 shuffle("EnemyShuffleLeft", -7)
-PUNCH_HIT = 0.22
+PUNCH_HIT = 0.14
 clip("EnemyPunch", 0.6, False, [
     hold(BONE["LeftUpperArm"], [-50, 0, -12], 0.6), hold(BONE["LeftLowerArm"], [-112, 0, 0], 0.6),
     {"path": BONE["RightUpperArm"], "eulerAngles": [
@@ -632,7 +634,9 @@ prefab(node("Enemy_Female", layer="Enemy", comps=[
     animator(FEMALE_CTRL),
     {"$type": "Enemy_Female", "firstX": -1.2, "secondX": 1.2, "moveSpeed": 0.9, "blendShape": "Body",
      "blendShapeValue": -10},
-    box_collider([0.9, 1.8, 0.7], trigger=True, center=[0, 0.9, 0]),
+    # Her volume reaches out in front of her: at the runner's speed the blow lands as she comes
+    # up to her, not after she has passed.
+    box_collider([0.9, 1.8, 2.4], trigger=True, center=[0, 0.9, -1.8]),
     {"$type": "BlobShadow", "size": 0.8, "opacity": 0.35, "maxHeight": 2},
 ], children=[
     female,
