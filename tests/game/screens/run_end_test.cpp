@@ -1,0 +1,107 @@
+// The end of a run in the real game: the success and lose screens open over the in-game screen,
+// show their ads, and their buttons lead back to the menu with the right level on stage.
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/ad_mediation.h"
+#include "game/data/player_data_ctr.h"
+#include "game/runner/player.h"
+#include "game/screens/game_form.h"
+#include "game/screens/lose_form.h"
+#include "game/screens/menu_form.h"
+#include "game/screens/succ_form.h"
+#include "tests/game/screens/game_screens_fixture.h"
+
+using namespace screens_test;
+
+namespace {
+
+class RunEndTest : public GameScreensFixture {
+protected:
+    /// Taps PLAY on the menu; the in-game screen opens.
+    void TapPlay() {
+        finger.Tap(Screen<MenuForm>()->startBtn.Get());
+        ASSERT_TRUE(IsOpen<GameForm>());
+        ASSERT_FALSE(IsOpen<MenuForm>());
+    }
+    /// Holds a finger on the track (below the caption, above the buttons) until `done` holds.
+    template <class Pred> bool RunUntil(Pred done, float seconds) {
+        engine::ScriptInput().Press({540.0f, 800.0f});
+        const bool held = StepUntil(done, seconds);
+        engine::ScriptInput().Release();
+        Step();
+        return held;
+    }
+    /// Waits until no full-screen ad is up (they close by themselves here).
+    void WaitForAdsToClose() {
+        EXPECT_TRUE(StepUntil([] { return !engine::AdMediation::Current().Overlay().visible; }, 5.0f));
+    }
+    int LastLoadedIndex() const { return EventsNamed("level_loaded").back()["index"]; }
+};
+
+} // namespace
+
+// A failed run opens the lose screen over the in-game screen with banner and MREC; from the fourth
+// level on (normal-level index 3) it also asks for an interstitial, not before. RETRY closes both
+// screens, opens the menu and puts the same level on stage again with a new runner; PLAY then
+// starts it as before.
+TEST_F(RunEndTest, LoseThenRetryReplaysTheLevelAndTheInterstitialComesFromTheFourthLevel) {
+    GameCtr& game = Start();
+    StepSeconds(61.0f); // past the spacing the ad layer keeps between interstitials
+    for (int index : {2, 3}) {
+        SCOPED_TRACE(index);
+        PlayerDataCtr::PlayerData()->LevelIndex = index;
+        TapPlay();
+        ASSERT_TRUE(RunUntil([&] { return game.GetPlayer()->transform()->Position().z > 3.0f; }, 3.0f));
+        Player* runner = game.GetPlayer();
+        const int interstitials = AdsShown("interstitial");
+        const int mrecs = AdsShown("mrec");
+        const int loads = Count("level_loaded");
+
+        game.SetIsGameOver(true); // what water or a hole the runner is too big for does
+        StepSeconds(0.2f);
+        EXPECT_TRUE(IsOpen<LoseForm>());
+        EXPECT_TRUE(IsOpen<GameForm>()) << "the lose screen opens over the in-game screen";
+        EXPECT_EQ(AdsShown("interstitial") - interstitials, index >= 3 ? 1 : 0);
+        EXPECT_EQ(AdsShown("mrec") - mrecs, 1);
+        WaitForAdsToClose();
+
+        finger.Tap(Screen<LoseForm>()->returnBtn.Get());
+        EXPECT_FALSE(IsOpen<LoseForm>());
+        EXPECT_FALSE(IsOpen<GameForm>());
+        EXPECT_TRUE(IsOpen<MenuForm>());
+        EXPECT_FALSE(game.IsGameOver());
+        EXPECT_EQ(Count("level_loaded"), loads + 1) << "RETRY loads the level once";
+        EXPECT_EQ(LastLoadedIndex(), index) << "the same level";
+        ASSERT_NE(game.GetPlayer(), nullptr);
+        EXPECT_NE(game.GetPlayer(), runner) << "with a new runner";
+        EXPECT_EQ(Screen<MenuForm>()->textLevel->GetText(), "Level " + std::to_string(index + 1));
+    }
+    TapPlay();
+    EXPECT_EQ(Screen<GameForm>()->textLevel->GetText(), "Level 4");
+}
+
+// Running to the finish opens the success screen three seconds into the dance; NEXT loads the next
+// normal level, closes the success and in-game screens and opens the menu captioned for it.
+TEST_F(RunEndTest, FinishThenNextLoadsTheNextLevel) {
+    GameCtr& game = Start(2);
+    TapPlay();
+    ASSERT_TRUE(RunUntil([] { return IsOpen<SuccForm>(); }, 12.0f)) << "the runner reaches the finish";
+    EXPECT_TRUE(IsOpen<GameForm>()) << "the success screen opens over the in-game screen";
+    EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 1);
+    EXPECT_EQ(Screen<SuccForm>()->skinProgressTxt->GetText(), "0%");
+    EXPECT_EQ(AdsShown("mrec"), 1);
+    EXPECT_EQ(AdsShown("interstitial"), 0) << "not before the fourth level";
+    const int loads = Count("level_loaded");
+
+    finger.Tap(Screen<SuccForm>()->nextLevelBtn.Get());
+    EXPECT_FALSE(IsOpen<SuccForm>());
+    EXPECT_FALSE(IsOpen<GameForm>());
+    EXPECT_TRUE(IsOpen<MenuForm>());
+    ASSERT_EQ(Count("level_loaded"), loads + 1);
+    EXPECT_EQ(EventsNamed("level_loaded").back()["id"], 2) << "the second normal row";
+    EXPECT_EQ(LastLoadedIndex(), 1);
+    EXPECT_EQ(Screen<MenuForm>()->textLevel->GetText(), "Level 2");
+    EXPECT_TRUE(Screen<MenuForm>()->tutorialGO->ActiveSelf());
+    EXPECT_NEAR(game.GetPlayer()->transform()->Position().z, 0.0f, 0.5f) << "the new runner stands at the start";
+}
