@@ -65,7 +65,8 @@ protected:
         return it->second->template GetComponent<Item>();
     }
 
-    /// Whether a (button's) object is on screen.
+    /// Whether an object (or a button's object) is on screen.
+    static bool Visible(const engine::Ref<engine::GameObject>& go) { return go && go->ActiveInHierarchy(); }
     template <class C> static bool Visible(const engine::Ref<C>& c) {
         return c && c->gameObject()->ActiveInHierarchy();
     }
