@@ -37,11 +37,21 @@ protected:
         EXPECT_TRUE(StepUntil([] { return !engine::AdMediation::Current().Overlay().visible; }, 5.0f));
     }
     int LastLoadedIndex() const { return EventsNamed("level_loaded").back()["index"]; }
+    /// Whether the MREC is on screen.
+    static bool MRecUp() {
+        for (const engine::AdViewState& v : engine::AdMediation::Current().Views()) {
+            if (v.format == engine::AdFormat::MRec) {
+                return v.Drawn();
+            }
+        }
+        return false;
+    }
 };
 
 } // namespace
 
-// A failed run opens the lose screen over the in-game screen with banner and MREC; from the fourth
+// A failed run opens the lose screen over the in-game screen with banner and MREC (which goes
+// with the screen); from the fourth
 // level on (normal-level index 3) it also asks for an interstitial, not before. RETRY closes both
 // screens, opens the menu and puts the same level on stage again with a new runner; PLAY then
 // starts it as before.
@@ -64,12 +74,14 @@ TEST_F(RunEndTest, LoseThenRetryReplaysTheLevelAndTheInterstitialComesFromTheFou
         EXPECT_TRUE(IsOpen<GameForm>()) << "the lose screen opens over the in-game screen";
         EXPECT_EQ(AdsShown("interstitial") - interstitials, index >= 3 ? 1 : 0);
         EXPECT_EQ(AdsShown("mrec") - mrecs, 1);
+        EXPECT_TRUE(MRecUp());
         WaitForAdsToClose();
 
         finger.Tap(Screen<LoseForm>()->returnBtn.Get());
         EXPECT_FALSE(IsOpen<LoseForm>());
         EXPECT_FALSE(IsOpen<GameForm>());
         EXPECT_TRUE(IsOpen<MenuForm>());
+        EXPECT_FALSE(MRecUp()) << "the MREC goes with the lose screen";
         EXPECT_FALSE(game.IsGameOver());
         EXPECT_EQ(Count("level_loaded"), loads + 1) << "RETRY loads the level once";
         EXPECT_EQ(LastLoadedIndex(), index) << "the same level";
@@ -81,8 +93,9 @@ TEST_F(RunEndTest, LoseThenRetryReplaysTheLevelAndTheInterstitialComesFromTheFou
     EXPECT_EQ(Screen<GameForm>()->textLevel->GetText(), "Level 4");
 }
 
-// Running to the finish opens the success screen three seconds into the dance; NEXT loads the next
-// normal level, closes the success and in-game screens and opens the menu captioned for it.
+// Running to the finish opens the success screen three seconds into the dance, with its MREC; NEXT
+// loads the next normal level, closes the success and in-game screens (the MREC goes too) and opens
+// the menu captioned for it.
 TEST_F(RunEndTest, FinishThenNextLoadsTheNextLevel) {
     GameCtr& game = Start(2);
     TapPlay();
@@ -91,6 +104,7 @@ TEST_F(RunEndTest, FinishThenNextLoadsTheNextLevel) {
     EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 1);
     EXPECT_EQ(Screen<SuccForm>()->skinProgressTxt->GetText(), "0%");
     EXPECT_EQ(AdsShown("mrec"), 1);
+    EXPECT_TRUE(MRecUp());
     EXPECT_EQ(AdsShown("interstitial"), 0) << "not before the fourth level";
     const int loads = Count("level_loaded");
 
@@ -98,6 +112,7 @@ TEST_F(RunEndTest, FinishThenNextLoadsTheNextLevel) {
     EXPECT_FALSE(IsOpen<SuccForm>());
     EXPECT_FALSE(IsOpen<GameForm>());
     EXPECT_TRUE(IsOpen<MenuForm>());
+    EXPECT_FALSE(MRecUp()) << "the MREC goes with the success screen";
     ASSERT_EQ(Count("level_loaded"), loads + 1);
     EXPECT_EQ(EventsNamed("level_loaded").back()["id"], 2) << "the second normal row";
     EXPECT_EQ(LastLoadedIndex(), 1);
