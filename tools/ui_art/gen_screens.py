@@ -433,18 +433,18 @@ def skin_form(root):
 def challenge_item():
     item = card("ChallengeItem", (410, 300))
     play = image("PlayBtn", color=CLEAR, raycast=True, anchor="stretch", size=(0, 0))
-    play.add(image("Trophy", "btn_round_orange", pos=(0, 54), size=(120, 126)),
-             image("TrophyIcon", "icon_challenge", pos=(0, 58), size=(76, 76)),
-             text("LevelTxt", "Challenge 1", 44, color=INK, pos=(0, -32), size=(380, 60)),
-             button("Go", "green", "PLAY", icon="play", size=(250, 96), caption_size=40, icon_size=56,
-                    pos=(0, -100)))
+    play.add(image("Trophy", "btn_round_orange", pos=(0, 74), size=(106, 112)),
+             image("TrophyIcon", "icon_challenge", pos=(0, 78), size=(68, 68)),
+             text("LevelTxt", "Challenge 1", 44, color=INK, pos=(0, -4), size=(380, 56)),
+             button("Go", "green", "PLAY", icon="play", size=(240, 88), caption_size=38, icon_size=52,
+                    pos=(0, -86)))
     play.comp("Button", targetGraphic=None)
     lock = image("LockBtn", "round_rect", sliced=True, color=[0.86, 0.87, 0.93, 1], raycast=True,
                  anchor="stretch", size=(-16, -20))
-    lock.add(image("Lock", "icon_lock", color=[0.55, 0.52, 0.66, 1], pos=(-120, 40), size=(110, 110)),
-             text("LockTxt", "Rach\nLevel 1", 40, color=INK, align="MiddleLeft", pos=(50, 40), size=(220, 110)),
-             button("Unlock", "orange", "FREE", icon="video", size=(250, 96), caption_size=40, icon_size=56,
-                    pos=(0, -90)))
+    lock.add(image("Lock", "icon_lock", color=MUTED, pos=(-120, 44), size=(110, 110)),
+             text("LockTxt", "Rach\nLevel 1", 40, color=INK, align="MiddleLeft", pos=(50, 44), size=(220, 110)),
+             button("Unlock", "orange", "FREE", icon="video", size=(240, 88), caption_size=38, icon_size=52,
+                    pos=(0, -76)))
     lock.comp("Button", targetGraphic=None)
     passed = Node("Pass", anchor="stretch", size=(0, 0))
     passed.add(image("Badge", "badge_passed", anchor="topright", pos=(-34, -34), size=(92, 92)))
