@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/app_options.h"
+#include "tests/app/events_file.h"
 #include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
@@ -69,24 +70,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& file) {
     return {BigEndian32(&head[16]), BigEndian32(&head[20])};
 }
 
-std::vector<nlohmann::json> ReadEvents(const std::string& file) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(nlohmann::json::parse(line));
-    }
-    return out;
-}
-
-std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& events, const std::string& name) {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events) {
-        if (e["event"] == name) {
-            out.push_back(e);
-        }
-    }
-    return out;
-}
+using testing_support::Named;
+using testing_support::ReadEvents;
 
 // The first of `prefixes` that does not start a line of `text` after the previous one (empty
 // when all of them do, in this order).

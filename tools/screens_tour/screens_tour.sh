@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Plays the screens tour (tests/data/sessions/screens_tour/tour.script) offscreen from a new
+# progress record and writes a screenshot of every step into OUTDIR, named after the frames the
+# script's comments list: "(frame 70: skins)" becomes OUTDIR/0070_skins.png.
+#
+#     tools/screens_tour/screens_tour.sh OUTDIR [--size WxH] [--game PATH]
+#
+# The game binary defaults to build/release/app/shape-runner of this checkout; ads fill every
+# load so the rewarded unlocks and the result screen's MREC show. The events of the run go to
+# OUTDIR/events.jsonl.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+script="$repo/tests/data/sessions/screens_tour/tour.script"
+game="$repo/build/release/app/shape-runner"
+size="540x960"
+
+if [[ $# -lt 1 || "$1" == -* ]]; then
+    echo "usage: $0 OUTDIR [--size WxH] [--game PATH]" >&2
+    exit 2
+fi
+out="$1"
+shift
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --size) size="$2"; shift 2 ;;
+    --game) game="$2"; shift 2 ;;
+    *) echo "$0: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[[ -x "$game" ]] || { echo "$0: no game binary at $game (build it first)" >&2; exit 1; }
+
+mkdir -p "$out"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+args=()
+last=0
+while read -r frame name; do
+    args+=(--screenshot-at "$frame=$out/$(printf '%04d' "$frame")_$name.png")
+    (( frame > last )) && last=$frame
+done < <(sed -n 's/.*(frame \([0-9]*\): \([^)]*\)).*/\1 \2/p' "$script" | sed 's/[^0-9a-zA-Z ]/_/g; s/ /_/2g')
+
+SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    "$game" --data-dir "$data" --size "$size" --set ads_sim_fill_rate=1 --input-script "$script" \
+    --events "$out/events.jsonl" --frames "$((last + 1))" "${args[@]}" | grep '^Screenshot' || true
+echo "screens tour: $(( ${#args[@]} / 2 )) pictures in $out"
