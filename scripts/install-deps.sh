@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format-14
     xvfb xdotool libx11-dev
+    python3
 )
 
 missing=()
