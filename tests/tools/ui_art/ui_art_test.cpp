@@ -3,27 +3,15 @@
 // running it again, fails here.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/read_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 TEST(UiArtToolTest, CommittedArtAndTemplatesAreWhatTheToolsWrite) {
     testing_support::TempFolder out;
@@ -43,7 +31,8 @@ TEST(UiArtToolTest, CommittedArtAndTemplatesAreWhatTheToolsWrite) {
         const fs::path committed = *rel.begin() == "UI" ? assets / "DefaultPackage" / rel : assets / rel;
         SCOPED_TRACE(rel.string());
         ASSERT_TRUE(fs::exists(committed)) << "not committed: " << committed;
-        EXPECT_TRUE(Bytes(entry.path()) == Bytes(committed)) << "differs from what the tool writes";
+        EXPECT_TRUE(testing_support::ReadFile(entry.path()) == testing_support::ReadFile(committed))
+            << "differs from what the tool writes";
         ++files;
     }
     EXPECT_GE(files, 16) << "eight screens, four words and two atlases of two files each";
