@@ -1,8 +1,5 @@
 #include "game/autoplay/autoplay_bot.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/core/log.h"
 #include "game/autoplay/perception.h"
 #include "game/autoplay/route_planner.h"
@@ -58,14 +55,7 @@ void AutoplayBot::Play(float dt) {
     if (r.onLogBridge) {
         drag = BalanceDrag(r);
     } else if (r.canMove && !r.riding) {
-        Route route = PlanRoute(sight);
-        drag = ChooseDrag(r, route, steering_, dt);
-        if (std::getenv("AUTOPLAY_DEBUG")) {
-            std::fprintf(stderr,
-                         "z=%.1f x=%.2f yaw=%.1f e=%.0f props=%zu target(+0)=%.2f (+5)=%.2f (+10)=%.2f drag=%.2f\n",
-                         r.position.z, r.position.x, r.yaw, r.energy, sight.props.size(), route.At(r.position.z),
-                         route.At(r.position.z + 5), route.At(r.position.z + 10), drag);
-        }
+        drag = ChooseDrag(r, PlanRoute(sight), steering_, dt);
     } else {
         steering_ = {};
     }

@@ -80,6 +80,18 @@ float Route::At(float z) const {
     return x[i] + (x[i + 1] - x[i]) * t;
 }
 
+float Route::PriceAt(float x, float z) const {
+    if (cells <= 0) {
+        return 0.0f;
+    }
+    const int s = static_cast<int>(std::round((z - z0) / step));
+    const int c = static_cast<int>(std::round((x - x0) / cell));
+    if (s < 0 || c < 0 || c >= cells || static_cast<size_t>(s) * cells + c >= price.size()) {
+        return 0.0f;
+    }
+    return price[static_cast<size_t>(s) * cells + c];
+}
+
 int EnergyWanted(const Sight& sight, float z) {
     for (const SeenProp& p : sight.props) {
         if (p.max.z < z || !Gated(p.kind)) {
@@ -191,12 +203,16 @@ Route PlanRoute(const Sight& sight) {
         }
     }
     route.x.assign(g.slices, 0.0f);
+    route.x0 = g.x0;
+    route.cell = kCell;
+    route.cells = g.cells;
     for (int s = g.slices - 1; s >= 0; --s) {
         route.x[s] = g.X(c);
         if (s > 0) {
             c = from[idx(s, c)];
         }
     }
+    route.price = std::move(g.cost);
     return route;
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr int kHorizonFrames = 45;
 constexpr std::array<float, 9> kDrags{-1.0f, -0.6f, -0.3f, -0.1f, 0.0f, 0.1f, 0.3f, 0.6f, 1.0f};
 constexpr std::array<int, 4> kFirstFrames{2, 6, 14, kHorizonFrames};
+constexpr float kPriceWeight = 0.01f;
 constexpr std::array<float, 3> kThen{0.0f, -0.5f, -1.0f}; // times the first drag's sign
 
 float Predict(const SteeringModel& m, const SeenRunner& r, const Route& route, engine::Vec3 swipe, float first,
@@ -23,8 +24,9 @@ float Predict(const SteeringModel& m, const SeenRunner& r, const Route& route, e
         const float d = i < frames ? first : then;
         m.Step(p, yaw, swipe, d);
         const float e = p.x - route.At(p.z);
-        // Later frames matter a little less: they will be planned again.
-        cost += e * e * (1.0f - 0.5f * static_cast<float>(i) / kHorizonFrames);
+        // Later frames matter a little less: they will be planned again. What stands where she
+        // would be counts beside the distance from the route, so a late swerve still clears it.
+        cost += (e * e + kPriceWeight * route.PriceAt(p.x, p.z)) * (1.0f - 0.5f * static_cast<float>(i) / kHorizonFrames);
     }
     // Ending the plan turned away from the route's heading costs too.
     const float ahead = route.At(p.z + 3.0f) - route.At(p.z);
