@@ -28,7 +28,7 @@ std::string UsageText() {
            "  --screenshot-at F=FILE  write frame F as a PNG (repeatable; renders offscreen)\n"
            "  --size WxH            window or screenshot size in pixels (default 540x960, portrait)\n"
            "  --input-script FILE   play pointer input from a script (docs/input-script.md)\n"
-           "  --record-input FILE   record the session's pointer input as a script\n"
+           "  --record-input FILE   record the run's pointer input as a script\n"
            "  --events FILE         write the game's events, one JSON line each (docs/events.md)\n"
            "  --level ID            after start-up, play the level row ID instead of the progress level\n"
            "  --autoplay            the game plays itself through the pointer (menu taps, steering)\n"

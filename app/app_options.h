@@ -25,7 +25,7 @@ struct AppOptions {
     std::vector<FrameShot> screenshotsAt;
     /// Play this input script (docs/input-script.md) through the scripted input source.
     std::string inputScript;
-    /// Record the session's pointer input into this file, in the input-script format.
+    /// Record the run's pointer input into this file, in the input-script format.
     std::string recordInput;
     /// Write the game's events here, one JSON line each (docs/events.md).
     std::string events;

@@ -229,7 +229,7 @@ int RunApp(const AppOptions& o) {
         }
 
         // Every frame advances the game by one step of the target frame rate, in a window as
-        // headless, so a recorded session replays exactly; a window (and a headless run with no
+        // headless, so a recorded run replays exactly; a window (and a headless run with no
         // end) is paced to that rate in real time.
         const bool paced = window || (o.headless && !o.frames);
         using Clock = std::chrono::steady_clock;
