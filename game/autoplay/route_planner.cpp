@@ -19,6 +19,7 @@ constexpr float kDeadly = 1.0e6f;
 constexpr float kHurt = 2000.0f;
 constexpr float kPickupWeight = 60.0f; // per 10 energy
 constexpr float kGate = 15.0f;
+constexpr float kPickupReach = 0.1f; // overlap aimed for with a pick-up
 
 /// Cost grid: slices along z, cells across x.
 struct Grid {
@@ -148,7 +149,8 @@ Route PlanRoute(const Sight& sight) {
                 sign = r.energy < 50.0f ? 0.5f : -0.5f;
             }
             const float value = -sign * p.energy / 10.0f * kPickupWeight;
-            Mark(g, z0, zc, zc, p.min.x, p.max.x, value, kBodyRadius);
+            // Aimed at well inside its reach, so a small miss still touches it.
+            Mark(g, z0, zc, zc, p.min.x, p.max.x, value, kPickupReach);
             break;
         }
         case SightKind::Gate:

@@ -26,7 +26,8 @@ float Predict(const SteeringModel& m, const SeenRunner& r, const Route& route, e
         const float e = p.x - route.At(p.z);
         // Later frames matter a little less: they will be planned again. What stands where she
         // would be counts beside the distance from the route, so a late swerve still clears it.
-        cost += (e * e + kPriceWeight * route.PriceAt(p.x, p.z)) * (1.0f - 0.5f * static_cast<float>(i) / kHorizonFrames);
+        cost +=
+            (e * e + kPriceWeight * route.PriceAt(p.x, p.z)) * (1.0f - 0.5f * static_cast<float>(i) / kHorizonFrames);
     }
     // Ending the plan turned away from the route's heading costs too.
     const float ahead = route.At(p.z + 3.0f) - route.At(p.z);
