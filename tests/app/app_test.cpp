@@ -311,12 +311,12 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
                                           "tap 540 390        # PLAY\n"
                                           "wait 20\n"
                                           "press 540 700      # hold to run\n"
-                                          "wait 600\n"
+                                          "wait 1400          # the first level is a straight 300 m\n"
                                           "release 540 700\n"
                                           "wait 120\n"
                                           "tap 540 370        # NEXT on the success screen\n"
                                           "wait 60\n";
-    RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 900 --input-script " +
+    RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 1700 --input-script " +
                          dir / "play.script" + " --events " + dir / "ev.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     auto events = ReadEvents(dir / "ev.jsonl");
