@@ -1,8 +1,10 @@
 // The screens tour (tests/data/sessions/screens_tour/tour.script) played by the built game from a
-// new progress record, headless: every step of the script shows in the events file in order, and
-// the progress file ends with what the player did.
+// new progress record, headless, over a copy of the game's assets whose first level is "Splash"
+// (tests/data/levels: a pool to fall into): every step of the script shows in the events file in
+// order, and the progress file ends with what the player did.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/app/events_file.h"
+#include "tests/support/read_file.h"
 #include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +42,25 @@ TEST(ScreensTourTest, APlayerTapsThroughEveryScreen) {
     const fs::path dir = fs::temp_directory_path() / ("shape-runner-screens-tour-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string script = std::string(SR_TEST_DATA_DIR) + "/sessions/screens_tour/tour.script";
+    const fs::path data(SR_TEST_DATA_DIR);
+    const fs::path assets = dir / "assets";
+    fs::copy(SR_ASSETS_DIR, assets, fs::copy_options::recursive);
+    for (const auto& level : fs::directory_iterator(data / "levels")) {
+        fs::copy_file(level.path(), assets / "DefaultPackage" / "Levels" / level.path().filename());
+    }
+    const fs::path table = assets / "DefaultPackage" / "Tables" / "LevelConfig.asset";
+    std::string rows = testing_support::ReadFile(table);
+    const std::string first = "\"TemplatePath\": \"Level_001\"";
+    ASSERT_NE(rows.find(first), std::string::npos);
+    rows.replace(rows.find(first), first.size(), "\"TemplatePath\": \"Splash\"");
+    std::ofstream(table) << rows;
+
+    const std::string script = (data / "sessions" / "screens_tour" / "tour.script").string();
     const std::string events = (dir / "ev.jsonl").string();
     // Every ad load fills, so the rewarded unlocks pay out whatever the seed.
     testing_support::CommandResult r = testing_support::RunCommand(
-        std::string(SR_APP_BINARY) + " --headless --frames 1872 --set ads_sim_fill_rate=1 --data-dir " +
-        (dir / "data").string() + " --input-script " + script + " --events " + events);
+        std::string(SR_APP_BINARY) + " --headless --frames 1910 --set ads_sim_fill_rate=1 --assets " + assets.string() +
+        " --data-dir " + (dir / "data").string() + " --input-script " + script + " --events " + events);
     ASSERT_EQ(r.status, 0) << r.output;
 
     const std::vector<Step> steps = {
@@ -62,7 +78,15 @@ TEST(ScreensTourTest, APlayerTapsThroughEveryScreen) {
         {"the close button closes the settings", {{"event", "screen_closed"}, {"screen", "SettingForm"}}},
         {"PLAY closes the menu", {{"event", "screen_closed"}, {"screen", "MenuForm"}}},
         {"and opens the in-game screen", {{"event", "screen_opened"}, {"screen", "GameForm"}}},
-        {"holding the finger runs her to the finish", {{"event", "level_passed"}, {"level_index", 1}}},
+        {"steered left she runs into the pool", {{"event", "prop_contact"}, {"prop", "Water"}}},
+        {"and the run fails", {{"event", "run_failed"}, {"level", 1}}},
+        {"the lose screen opens", {{"event", "screen_opened"}, {"screen", "LoseForm"}}},
+        {"RETRY loads the same level", {{"event", "level_loaded"}, {"id", 1}, {"index", 0}}},
+        {"closes the lose screen", {{"event", "screen_closed"}, {"screen", "LoseForm"}}},
+        {"and the in-game screen", {{"event", "screen_closed"}, {"screen", "GameForm"}}},
+        {"and opens the menu", {{"event", "screen_opened"}, {"screen", "MenuForm"}}},
+        {"PLAY again", {{"event", "screen_opened"}, {"screen", "GameForm"}}},
+        {"held straight she runs past the pool to the finish", {{"event", "level_passed"}, {"level_index", 1}}},
         {"the success screen shows its MREC", {{"event", "ad_shown"}, {"format", "mrec"}}},
         {"the success screen opens", {{"event", "screen_opened"}, {"screen", "SuccForm"}}},
         {"NEXT loads the second level", {{"event", "level_loaded"}, {"id", 2}, {"index", 1}}},
@@ -80,7 +104,8 @@ TEST(ScreensTourTest, APlayerTapsThroughEveryScreen) {
         ASSERT_LT(at, lines.size()) << "missing, after the steps before it: " << step.what << " " << step.fields.dump();
         ++at;
     }
-    EXPECT_EQ(testing_support::Named(lines, "level_loaded").size(), 2u) << "no other level was loaded";
+    EXPECT_EQ(testing_support::Named(lines, "level_loaded").size(), 3u) << "no other level was loaded";
+    EXPECT_EQ(testing_support::Named(lines, "run_failed").size(), 1u);
 
     testing_support::CommandResult dump =
         testing_support::RunCommand(std::string(SR_SAVE_TOOL) + " dump " + (dir / "data" / "d.dat").string());

@@ -33,14 +33,16 @@ protected:
     }
 
     /// Starts the game on a table of `normal` normal levels and `challenges` challenge levels, all
-    /// of them the short "Sprint" level (the challenge rows unlock at 3, 4, 5, ...).
-    GameCtr& Start(int normal = 1, int challenges = 1) {
+    /// of them the level `level` of tests/data/levels: "Sprint" (a short run to the finish) or
+    /// "Splash" (the same with a pool on the left half of the track). The challenge rows unlock at
+    /// 3, 4, 5, ...
+    GameCtr& Start(int normal = 1, int challenges = 1, const std::string& level = "Sprint") {
         std::vector<flow_test::Row> rows;
         for (int i = 0; i < normal; ++i) {
-            rows.push_back({1 + i, "Sprint", 0});
+            rows.push_back({1 + i, level, 0});
         }
         for (int i = 0; i < challenges; ++i) {
-            rows.push_back({101 + i, "Sprint", 1, 3 + i});
+            rows.push_back({101 + i, level, 1, 3 + i});
         }
         WriteLevelTable(rows);
         GameCtr& ctr = StartGame();

@@ -24,11 +24,19 @@ protected:
         ASSERT_TRUE(IsOpen<GameForm>());
         ASSERT_FALSE(IsOpen<MenuForm>());
     }
-    /// Holds a finger on the track (below the caption, above the buttons) until `done` holds.
-    template <class Pred> bool RunUntil(Pred done, float seconds) {
-        engine::ScriptInput().Press({540.0f, 800.0f});
+    /// Holds a finger on the track (below the caption, above the buttons) until `done` holds; with
+    /// `steer` < 0 the finger first drags left, a small step a frame, as a player steers.
+    template <class Pred> bool RunUntil(Pred done, float seconds, float steer = 0.0f) {
+        engine::Vec2 at(540.0f, 800.0f);
+        engine::ScriptInput().Press(at);
+        Step();
+        for (int i = 0; i < 20 && steer < 0.0f; ++i) {
+            at.x += steer / 20.0f;
+            engine::ScriptInput().Move(at);
+            Step();
+        }
         const bool held = StepUntil(done, seconds);
-        engine::ScriptInput().Release();
+        engine::ScriptInput().ReleaseAt(at);
         Step();
         return held;
     }
@@ -50,27 +58,24 @@ protected:
 
 } // namespace
 
-// A failed run opens the lose screen over the in-game screen with banner and MREC (which goes
-// with the screen); from the fourth
-// level on (normal-level index 3) it also asks for an interstitial, not before. RETRY closes both
-// screens, opens the menu and puts the same level on stage again with a new runner; PLAY then
-// starts it as before.
+// Steered into the pool the runner goes under: the lose screen opens over the in-game screen with
+// banner and MREC (which goes with the screen); from the fourth level on (normal-level index 3) it
+// also asks for an interstitial, not before. RETRY closes both screens, opens the menu and puts
+// the same level on stage again with a new runner; PLAY then starts it as before.
 TEST_F(RunEndTest, LoseThenRetryReplaysTheLevelAndTheInterstitialComesFromTheFourthLevel) {
-    GameCtr& game = Start();
+    GameCtr& game = Start(1, 1, "Splash");
     StepSeconds(61.0f); // past the spacing the ad layer keeps between interstitials
     for (int index : {2, 3}) {
         SCOPED_TRACE(index);
         PlayerDataCtr::PlayerData()->LevelIndex = index;
         TapPlay();
-        ASSERT_TRUE(RunUntil([&] { return game.GetPlayer()->transform()->Position().z > 3.0f; }, 3.0f));
         Player* runner = game.GetPlayer();
         const int interstitials = AdsShown("interstitial");
         const int mrecs = AdsShown("mrec");
         const int loads = Count("level_loaded");
 
-        game.SetIsGameOver(true); // what water or a hole the runner is too big for does
-        StepSeconds(0.2f);
-        EXPECT_TRUE(IsOpen<LoseForm>());
+        ASSERT_TRUE(RunUntil([] { return IsOpen<LoseForm>(); }, 4.0f, -240.0f)) << "she goes under in the pool";
+        EXPECT_TRUE(game.IsGameOver());
         EXPECT_TRUE(IsOpen<GameForm>()) << "the lose screen opens over the in-game screen";
         EXPECT_EQ(AdsShown("interstitial") - interstitials, index >= 3 ? 1 : 0);
         EXPECT_EQ(AdsShown("mrec") - mrecs, 1);
