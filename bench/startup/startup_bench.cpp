@@ -142,16 +142,30 @@ template <class Load> void MeasureLoads(benchmark::State& state, engine::World& 
     state.counters["later_frame_us"] = laterFrame / static_cast<double>(state.iterations());
 }
 
-void LoadNormalLevel(benchmark::State& state) {
+// A desktop game that has finished its start-up, headless, for the level loads.
+struct StartedGame {
     engine::LogCapture quiet;
-    Fresh fresh(false);
+    Fresh fresh{false};
     engine::World world;
-    engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
     GameCtr* ctr = nullptr;
-    if (StartUp(world, ctr) < 0) {
-        state.SkipWithError("start-up did not finish");
+
+    /// Runs start-up; false (and the benchmark skipped) when it did not finish.
+    bool Start(benchmark::State& state) {
+        engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
+        if (StartUp(world, ctr) < 0) {
+            state.SkipWithError("start-up did not finish");
+            return false;
+        }
+        return true;
+    }
+};
+
+void LoadNormalLevel(benchmark::State& state) {
+    StartedGame game;
+    if (!game.Start(state)) {
         return;
     }
+    GameCtr* ctr = game.ctr;
     // The largest normal level.
     std::vector<LevelConfigData> rows = ctr->GetNormalLevelList();
     int largest = 0;
@@ -164,33 +178,29 @@ void LoadNormalLevel(benchmark::State& state) {
         }
     }
     PlayerDataCtr::PlayerData()->LevelIndex = largest;
-    MeasureLoads(state, world, [ctr] { ctr->LoadNormalLevel(); });
+    MeasureLoads(state, game.world, [ctr] { ctr->LoadNormalLevel(); });
     state.counters["objects"] = objects;
     state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
 }
 
 // The prop gallery (every prop kind on one level, Props/Gallery) loaded as a level of its own.
 void LoadGallery(benchmark::State& state) {
-    engine::LogCapture quiet;
-    Fresh fresh(false);
-    engine::World world;
-    engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
-    GameCtr* ctr = nullptr;
-    if (StartUp(world, ctr) < 0) {
-        state.SkipWithError("start-up did not finish");
+    StartedGame game;
+    if (!game.Start(state)) {
         return;
     }
+    GameCtr* ctr = game.ctr;
     LevelConfigData row;
     row.ID = 900;
     row.TemplatePath = "Gallery";
-    // As the controller's own loads do: the level on stage (and with it the runner) is cleared first.
     // The first load of the gallery in the process, apart: it also reads and builds the assets
     // that only the gallery uses.
     auto t0 = Clock::now();
     bool loaded = ctr->LoadLevel(row) != nullptr;
     state.counters["first_load_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    world.Step(2);
-    MeasureLoads(state, world, [ctr, &row, &loaded] {
+    game.world.Step(2);
+    // As the controller's own loads do: the level on stage (and with it the runner) is cleared first.
+    MeasureLoads(state, game.world, [ctr, &row, &loaded] {
         if (Level* old = ctr->GetLevel()) {
             old->Clear();
         }
