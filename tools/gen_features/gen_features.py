@@ -470,7 +470,9 @@ def figure_icon(name, x, fat, ok):
 
 prefab(node("Hole_Tunnel", layer="Prop", comps=[
     {"$type": "Spone", "HoleEnergy": 50, "Hole": "Hole", "blendShape": "None", "blendShapeValue": 0},
-    box_collider([4.0, 2.0, 1.0], trigger=True, center=[0, 1.0, 1.5]),
+    # From just before the hole to its far edge: a runner stuck in it stays inside (leaving the
+    # volume ends her hole animation), one diving through leaves it as she comes up behind.
+    box_collider([4.0, 2.0, IN_Z1 + 0.2 - 1.0], trigger=True, center=[0, 1.0, (1.0 + IN_Z1 + 0.2) / 2]),
 ], children=[
     ground("Approach", 0.0, IN_Z0),
     pit("In", IN_Z0, IN_Z1),

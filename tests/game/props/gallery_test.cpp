@@ -259,6 +259,8 @@ TEST_F(FeatureGalleryTest, TheHoleLetsASlimRunnerThroughAndHoldsABigOne) {
 
     runner->InitEnergy(60.0f);
     Place(0.0f, 166.2f);
+    Step(60);
+    EXPECT_EQ(runner->animator->GetInteger("Spone"), -1) << "still stuck, inside the hole's volume";
     ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 180));
     EXPECT_LT(Pos().y, -0.3f) << "stuck in the hole";
 }
