@@ -2,8 +2,8 @@
 // from the figure, and takes looks at the figure.
 //
 //   shape-runner-figure content PACKAGE [--cell 0.018]
-//       Runner/    the runner template (Runner.prefab), the generator files of her meshes, her
-//                  materials, the animator controller and clips (Runner/Anim/)
+//       Runner/    the runner template (Runner.prefab), her meshes (baked into .meshdata files),
+//                  her materials, the animator controller and clips (Runner/Anim/)
 //       Outfits/   one ClothingData per outfit (Clothing_*.asset)
 //       Skins/     one skin prefab per skin (RunnerSkin_<id>.prefab)
 //   shape-runner-figure icons PACKAGE          Icons/skin_<id>.png, rendered offscreen
@@ -35,6 +35,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -186,13 +187,15 @@ int WriteContent(const fs::path& package, float cell) {
     AddComponent(prefab["root"], {{"$type", "SkinApplier"}, {"baseHair", figure + "/BaseHair"}});
 
     bool ok = WriteFile(runner / "Runner.prefab", prefab.dump(2) + "\n");
-    char cellText[32];
-    std::snprintf(cellText, sizeof(cellText), "%g", static_cast<double>(cell));
     for (auto& [location, mesh] : meshes) {
-        std::string text;
+        std::string bytes;
+        std::string extension;
         if (!mesh->BoneWeights().empty()) {
-            // The figure's meshes are built when loaded by the generator of the same name.
-            text = std::string("{\"generator\": \"") + location + "\", \"cellSize\": " + cellText + "}\n";
+            // The figure's meshes: baked into mesh data files, so the game loads them in a moment
+            // instead of building them from the body model.
+            std::vector<std::uint8_t> data = WriteMeshData(*mesh);
+            bytes.assign(data.begin(), data.end());
+            extension = ".meshdata";
         } else {
             // The props' spheres.
             float r = mesh->GetBounds().extents.x;
@@ -200,9 +203,13 @@ int WriteContent(const fs::path& package, float cell) {
             std::snprintf(buf, sizeof(buf),
                           "{\"primitive\": \"Sphere\", \"radius\": %g, \"segments\": 20, \"rings\": 14}\n",
                           static_cast<double>(r));
-            text = buf;
+            bytes = buf;
+            extension = ".mesh";
         }
-        ok = WriteFile(runner / (location + ".mesh"), text) && ok;
+        // A mesh written in the other form before would share the location: it goes.
+        std::error_code ec;
+        fs::remove(runner / (location + (extension == ".mesh" ? ".meshdata" : ".mesh")), ec);
+        ok = WriteFile(runner / (location + extension), bytes) && ok;
     }
     for (auto& [location, mat] : materials) {
         ok = WriteFile(runner / (location + ".mat"), WriteFieldsJson(*mat)) && ok;
