@@ -10,11 +10,15 @@
 // - LoadNormalLevel: one LoadNormalLevel of the largest normal level of the table (by objects in
 //   its template), the old level and runner cleared; then the first frame after it (with its
 //   physics step) and a frame later on, to show there is no hitch right after a load.
+// - ReadMeshData/body, /all: decoding the runner's baked body mesh, and all her baked meshes,
+//   from bytes already in memory (what a load costs besides reading the file).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/assets/asset_packages.h"
 #include "engine/assets/asset_paths.h"
@@ -24,6 +28,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/attribution.h"
 #include "engine/platform/settings.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "game/data/player_data_ctr.h"
@@ -162,8 +168,35 @@ void LoadNormalLevel(benchmark::State& state) {
     state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
 }
 
+// Decodes the runner's baked meshes (only the body when `bodyOnly`).
+void ReadMeshData(benchmark::State& state, bool bodyOnly) {
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(fs::path(SR_SOURCE_ASSETS_DIR) / "DefaultPackage" / "Runner")) {
+        if (e.path().extension() == ".meshdata" && (!bodyOnly || e.path().stem() == "RunnerBody")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    size_t bytes = 0;
+    int vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const auto& f : files) {
+            vertices += engine::ReadMeshData(f)->VertexCount();
+        }
+    }
+    for (const auto& f : files) {
+        bytes += f.size();
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["vertices"] = vertices;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadMeshData, body, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadMeshData, all, false)->Unit(benchmark::kMicrosecond);
