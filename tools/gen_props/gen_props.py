@@ -869,18 +869,18 @@ controller("Finish", "FinishDancer", [
 
 
 
-def dancer():
-    """The finish figure: a copy of the runner's figure (bones and renderers) with its animator
-    driving the dancer's controller, in a sporty outfit and a bob of its own colours, without the
-    runner's outfit machinery."""
-    prefix = "Model/SkinModel/RotateModel/Figure/"
-    keep = {"Body": None, "Face": None, "HairBob": [DANCER_HAIR], "SportTop": [DANCER_TOP],
-            "SportShorts": [DANCER_SHORTS]}
+def figure_copy(name, keep, skin, prefix=""):
+    """A copy of the runner's figure (bones and renderers) named `name`, without her outfit
+    machinery, animator and effect points: the body in the material `skin`, and of her other
+    renderers only those in `keep` (piece name -> materials, or None for the piece's own), shown.
+    Bone references become paths from the copy's root, or from a root `prefix` above it (a copy
+    nested as the child "Figure" of a prop takes prefix "Figure/")."""
+    source = "Model/SkinModel/RotateModel/Figure/"
     effects = {"shou_xigua_D", "shou_chengzi_D", "da_pi_gu"}
 
     def rewrite(value):
-        if isinstance(value, str) and value.startswith(prefix):
-            return value[len(prefix):]
+        if isinstance(value, str) and value.startswith(source):
+            return prefix + value[len(source):]
         if isinstance(value, list):
             return [rewrite(v) for v in value]
         return value
@@ -893,11 +893,11 @@ def dancer():
                 continue
             c = {k: rewrite(v) for k, v in c.items()}
             if c["$type"] == "SkinnedMeshRenderer":
-                name = n["name"]
-                if name == "Body":
-                    c["materials"] = [DANCER_SKIN, c["materials"][1], DANCER_SKIN, c["materials"][3]]
-                elif keep.get(name):
-                    c["materials"] = keep[name]
+                piece_name = n["name"]
+                if piece_name == "Body":
+                    c["materials"] = [skin, c["materials"][1], skin, c["materials"][3]]
+                elif keep.get(piece_name):
+                    c["materials"] = keep[piece_name]
             comps.append(c)
         if comps:
             out["components"] = comps
@@ -915,9 +915,17 @@ def dancer():
         return out
 
     root = copy(FIGURE, True)
-    root["name"] = "FinishDancer"
-    root["components"] = [animator("FinishDancerController")] + root.get("components", [])
+    root["name"] = name
     root.pop("transform", None)
+    return root
+
+
+def dancer():
+    """The finish figure: the runner's figure with its animator driving the dancer's controller,
+    in a sporty outfit and a bob of its own colours."""
+    root = figure_copy("FinishDancer", {"Body": None, "Face": None, "HairBob": [DANCER_HAIR],
+                                        "SportTop": [DANCER_TOP], "SportShorts": [DANCER_SHORTS]}, DANCER_SKIN)
+    root["components"] = [animator("FinishDancerController")] + root.get("components", [])
     return root
 
 
