@@ -3,7 +3,6 @@
 #include "engine/render/mesh_data_file.h"
 
 #include <bit>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/format.h"
@@ -11,14 +10,8 @@
 
 namespace engine {
 
-// The streams are copied as they lie in memory, which is the file's byte order on every platform
-// the game is built for (x86-64 and ARM phones are little-endian).
-static_assert(std::endian::native == std::endian::little, "mesh data files are read and written little-endian");
 static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(Color) == 16 && sizeof(Mat4) == 64,
               "vectors, colours and matrices are tightly packed floats");
-
-MeshDataError::MeshDataError(size_t offset, const std::string& cause)
-    : std::runtime_error(Format("byte {0}: {1}", offset, cause)), offset_(offset), cause_(cause) {}
 
 namespace {
 
@@ -30,81 +23,15 @@ enum StreamBits : std::uint32_t {
 };
 constexpr std::uint32_t kKnownStreams = kNormals | kUV | kColors | kBoneWeights;
 constexpr std::uint32_t kShapeNormals = 1u << 0;
-constexpr size_t kMagicSize = 8;
 // The decoded blend shapes may take at most this many times the file's size: each shape lists
 // only the vertices it moves, so a bad file could otherwise ask for far more memory than it holds
 // (the runner's meshes take two to four times their files).
 constexpr size_t kMaxShapeExpansion = 64;
 
-class Writer {
-public:
-    void Bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out.insert(out.end(), p, p + n);
-    }
-    void U32(std::uint32_t v) { Bytes(&v, sizeof v); }
-    void Count(size_t n, const char* what) {
-        if (n > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::invalid_argument(Format("{0}: {1} is too many for a mesh data file", what, n));
-        }
-        U32(static_cast<std::uint32_t>(n));
-    }
-    template <class T> void Array(const std::vector<T>& v) { Bytes(v.data(), v.size() * sizeof(T)); }
-    std::vector<std::uint8_t> out;
-};
-
 bool IsZero(const Vec3& v) {
     return std::bit_cast<std::uint32_t>(v.x) == 0 && std::bit_cast<std::uint32_t>(v.y) == 0 &&
            std::bit_cast<std::uint32_t>(v.z) == 0;
 }
-
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    [[noreturn]] void Fail(const std::string& cause) const { throw MeshDataError(at_, cause); }
-    [[noreturn]] void FailAt(size_t offset, const std::string& cause) const { throw MeshDataError(offset, cause); }
-
-    // Makes sure `count` items of `size` bytes follow.
-    void Need(size_t count, size_t size, const char* what) const {
-        size_t left = bytes_.size() - at_;
-        if (count > left / size) {
-            Fail(Format("{0}: {1} bytes wanted, the file has {2} left", what,
-                        static_cast<unsigned long long>(count) * size, left));
-        }
-    }
-    std::uint32_t U32(const char* what) {
-        Need(1, 4, what);
-        std::uint32_t v = 0;
-        std::memcpy(&v, bytes_.data() + at_, 4);
-        at_ += 4;
-        return v;
-    }
-    template <class T> std::vector<T> Array(size_t count, const char* what) {
-        Need(count, sizeof(T), what);
-        std::vector<T> v(count);
-        std::memcpy(v.data(), bytes_.data() + at_, count * sizeof(T));
-        at_ += count * sizeof(T);
-        return v;
-    }
-    std::string Text(size_t n, const char* what) {
-        Need(n, 1, what);
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + at_), n);
-        at_ += n;
-        return s;
-    }
-    void Skip(size_t n, const char* what) {
-        Need(n, 1, what);
-        at_ += n;
-    }
-    size_t At() const { return at_; }
-    size_t Left() const { return bytes_.size() - at_; }
-    size_t Size() const { return bytes_.size(); }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    size_t at_ = 0;
-};
 
 // One vertex's bone weights as the file holds them: four 16-bit bone indices, four weights.
 struct FileBoneWeight {
@@ -119,8 +46,8 @@ std::vector<std::uint8_t> WriteMeshData(const Mesh& mesh) {
     if (std::string problem = mesh.Validate(); !problem.empty()) {
         throw std::invalid_argument(problem);
     }
-    Writer w;
-    w.Bytes(kMeshDataMagic, kMagicSize);
+    BinaryWriter w;
+    w.Bytes(kMeshDataMagic, 8);
     const size_t nv = mesh.Vertices().size();
     std::uint32_t streams = (mesh.Normals().empty() ? 0u : kNormals) | (mesh.UV().empty() ? 0u : kUV) |
                             (mesh.Colors().empty() ? 0u : kColors) | (mesh.BoneWeights().empty() ? 0u : kBoneWeights);
@@ -154,10 +81,7 @@ std::vector<std::uint8_t> WriteMeshData(const Mesh& mesh) {
     w.Array(mesh.Bindposes());
     for (int i = 0; i < mesh.BlendShapeCount(); ++i) {
         const BlendShape& shape = mesh.GetBlendShape(i);
-        w.Count(shape.name.size(), "blend shape name");
-        w.Bytes(shape.name.data(), shape.name.size());
-        const std::uint8_t pad[4] = {0, 0, 0, 0};
-        w.Bytes(pad, (4 - shape.name.size() % 4) % 4);
+        w.String(shape.name, "blend shape name");
         const bool normals = !shape.deltaNormals.empty();
         // Only the vertices the shape moves (by position or normal) are written.
         std::vector<std::uint32_t> moved;
@@ -178,15 +102,12 @@ std::vector<std::uint8_t> WriteMeshData(const Mesh& mesh) {
             }
         }
     }
-    return std::move(w.out);
+    return w.Take();
 }
 
 std::shared_ptr<Mesh> ReadMeshData(std::span<const std::uint8_t> bytes) {
-    Reader r(bytes);
-    if (bytes.size() < kMagicSize || std::memcmp(bytes.data(), kMeshDataMagic, kMagicSize) != 0) {
-        r.Fail(Format("not a mesh data file (it starts with \"{0}\" in format 1)", kMeshDataMagic));
-    }
-    r.Skip(kMagicSize, "magic");
+    BinaryReader r(bytes);
+    r.Magic(kMeshDataMagic, "a mesh data file");
     const size_t nv = r.U32("vertex count");
     const size_t streamsAt = r.At();
     const std::uint32_t streams = r.U32("streams");
@@ -252,9 +173,7 @@ std::shared_ptr<Mesh> ReadMeshData(std::span<const std::uint8_t> bytes) {
     r.Need(shapeCount, 12, "blend shapes"); // a name length, flags and a vertex count each
     size_t expanded = 0;
     for (size_t i = 0; i < shapeCount; ++i) {
-        const size_t nameLength = r.U32("blend-shape name length");
-        std::string name = r.Text(nameLength, "blend-shape name");
-        r.Skip((4 - nameLength % 4) % 4, "blend-shape name padding");
+        std::string name = r.String("blend-shape name");
         const size_t flagsAt = r.At();
         const std::uint32_t flags = r.U32("blend-shape flags");
         if (flags & ~kShapeNormals) {
@@ -295,9 +214,7 @@ std::shared_ptr<Mesh> ReadMeshData(std::span<const std::uint8_t> bytes) {
         }
         mesh->AddBlendShape(std::move(name), std::move(deltaVertices), std::move(deltaNormals));
     }
-    if (r.Left() != 0) {
-        r.Fail(Format("{0} bytes after the last blend shape", r.Left()));
-    }
+    r.End("the last blend shape");
     return mesh;
 }
 

@@ -6,31 +6,16 @@
 /// Writing and reading give back exactly the same numbers (bit for bit), so a file can be compared
 /// with the mesh it was written from.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "engine/assets/binary_file.h"
 
 namespace engine {
 
 class Mesh;
-
-/// A mesh data file that cannot be read: where (the byte offset of the part that is wrong) and why.
-class MeshDataError : public std::runtime_error {
-public:
-    MeshDataError(size_t offset, const std::string& cause);
-    /// The offset in the file of the field that is wrong.
-    size_t Offset() const { return offset_; }
-    /// Why, in words (without the offset).
-    const std::string& Cause() const { return cause_; }
-
-private:
-    size_t offset_;
-    std::string cause_;
-};
 
 /// The file's first eight bytes.
 inline constexpr char kMeshDataMagic[9] = "SRMESHD1";
@@ -39,7 +24,7 @@ inline constexpr char kMeshDataMagic[9] = "SRMESHD1";
 /// consistent (`Mesh::Validate`) or whose bone indices do not fit the file (0 to 65535).
 std::vector<std::uint8_t> WriteMeshData(const Mesh& mesh);
 
-/// The mesh a mesh data file holds. Throws MeshDataError for a file that is not one, is cut short,
+/// The mesh a mesh data file holds. Throws BinaryFileError for a file that is not one, is cut short,
 /// has bytes left over or describes an inconsistent mesh; it never allocates more than the file's
 /// own size calls for.
 std::shared_ptr<Mesh> ReadMeshData(std::span<const std::uint8_t> bytes);

@@ -242,8 +242,8 @@ std::shared_ptr<Asset> LoadMesh(const AssetSource& src) {
     if (src.extension == ".meshdata") {
         try {
             return ReadMeshData(src.bytes);
-        } catch (const MeshDataError& e) {
-            Fail(src, Format("byte {0}", e.Offset()), e.Cause());
+        } catch (const BinaryFileError& e) {
+            throw ToLoadError(src, e);
         }
     }
     MeshFile f;

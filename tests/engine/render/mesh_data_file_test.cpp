@@ -143,7 +143,7 @@ TEST(MeshDataFileTest, DamagedFilesNameTheByteAndTheReason) {
         try {
             ReadMeshData(c.bytes);
             ADD_FAILURE() << "read";
-        } catch (const MeshDataError& e) {
+        } catch (const BinaryFileError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
             if (c.offset != 0) {
                 EXPECT_EQ(e.Offset(), c.offset) << e.what();
