@@ -3,7 +3,8 @@
 //
 //   shape-runner-figure content PACKAGE [--cell 0.018]
 //       Runner/    the runner template (Runner.prefab), her meshes (baked into .meshdata files),
-//                  her materials, the animator controller and clips (Runner/Anim/)
+//                  her materials, the animator controller and clips (Runner/Anim/, the clips
+//                  baked into .animdata files)
 //       Outfits/   one ClothingData per outfit (Clothing_*.asset)
 //       Skins/     one skin prefab per skin (RunnerSkin_<id>.prefab)
 //   shape-runner-figure icons PACKAGE          Icons/skin_<id>.png, rendered offscreen
@@ -28,6 +29,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_data_file.h"
 #include "engine/assets/json_fields.h"
 #include "engine/assets/prefab_io.h"
 #include "engine/core/game_object.h"
@@ -62,6 +64,14 @@ bool WriteFile(const fs::path& path, const std::string& text) {
         return false;
     }
     return true;
+}
+
+// Writes `path`, first removing the file of the same name with extension `other`: content written
+// before in the other form would share the location.
+bool WriteReplacing(const fs::path& path, const std::string& bytes, const char* other) {
+    std::error_code ec;
+    fs::remove(fs::path(path).replace_extension(other), ec);
+    return WriteFile(path, bytes);
 }
 
 bool ParseFloat(const std::string& text, float& out) {
@@ -206,10 +216,7 @@ int WriteContent(const fs::path& package, float cell) {
             bytes = buf;
             extension = ".mesh";
         }
-        // A mesh written in the other form before would share the location: it goes.
-        std::error_code ec;
-        fs::remove(runner / (location + (extension == ".mesh" ? ".meshdata" : ".mesh")), ec);
-        ok = WriteFile(runner / (location + extension), bytes) && ok;
+        ok = WriteReplacing(runner / (location + extension), bytes, extension == ".mesh" ? ".meshdata" : ".mesh") && ok;
     }
     for (auto& [location, mat] : materials) {
         ok = WriteFile(runner / (location + ".mat"), WriteFieldsJson(*mat)) && ok;
@@ -228,7 +235,11 @@ int WriteContent(const fs::path& package, float cell) {
         }
         for (const auto& clip : used) {
             if (clips.insert(clip->Location()).second) {
-                ok = WriteFile(runner / "Anim" / (clip->Location() + ".anim"), WriteClipJson(*clip)) && ok;
+                // Baked into clip data files: their JSON took most of the runner's loading time.
+                std::vector<std::uint8_t> data = WriteClipData(*clip);
+                ok = WriteReplacing(runner / "Anim" / (clip->Location() + ".animdata"),
+                                    std::string(data.begin(), data.end()), ".anim") &&
+                     ok;
             }
         }
     }
