@@ -78,7 +78,7 @@ public:
         r_.Need(events, kEventHeader, "events");
         for (size_t i = 0; i < events; ++i) {
             AnimationEvent event;
-            event.time = Time(Format("event {0}", i));
+            event.time = Time([&] { return Format("event {0}", i); });
             const size_t nameAt = r_.At();
             event.functionName = r_.String("event function name");
             if (event.functionName.empty()) {
@@ -103,12 +103,12 @@ public:
     }
 
 private:
-    // A key's time: finite and not negative.
-    float Time(const std::string& what) {
+    // A key's time: finite and not negative. `what` names the key, only when it is wrong.
+    template <class Name> float Time(const Name& what) {
         const size_t at = r_.At();
         const float t = r_.F32("key time");
         if (!(t >= 0.0f) || !std::isfinite(t)) {
-            r_.FailAt(at, Format("{0} has time {1}", what, t));
+            r_.FailAt(at, Format("{0} has time {1}", what(), t));
         }
         return t;
     }
@@ -117,7 +117,7 @@ private:
         r_.Need(count, 16, what);
         std::vector<Keyframe<Vec3>> keys(count);
         for (size_t k = 0; k < count; ++k) {
-            keys[k].time = Time(Format("curve '{0}' {1}: key {2}", path, what, k));
+            keys[k].time = Time([&] { return Format("curve '{0}' {1}: key {2}", path, what, k); });
             // One statement per number: the order of a call's arguments is unspecified.
             const float x = r_.F32(what);
             const float y = r_.F32(what);
@@ -131,7 +131,7 @@ private:
         r_.Need(count, 20, "rotation");
         std::vector<Keyframe<Quat>> keys(count);
         for (size_t k = 0; k < count; ++k) {
-            keys[k].time = Time(Format("curve '{0}' rotation: key {1}", path, k));
+            keys[k].time = Time([&] { return Format("curve '{0}' rotation: key {1}", path, k); });
             const float x = r_.F32("rotation");
             const float y = r_.F32("rotation");
             const float z = r_.F32("rotation");
