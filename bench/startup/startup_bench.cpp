@@ -9,7 +9,8 @@
 // - Startup/editor: the same over the package folder (the desktop's editor simulation).
 // - LoadNormalLevel: one LoadNormalLevel of the largest normal level of the table (by objects in
 //   its template), the old level and runner cleared; then the first frame after it (with its
-//   physics step) and a frame later on, to show there is no hitch right after a load.
+//   physics step) and a frame later on, to show there is no hitch right after a load. Its
+//   counter first_load_ms is the first load of that level, with its template read and built.
 // - LoadGallery: the same for the prop gallery, every prop kind on one level.
 // - ReadMeshData/body, /all: decoding the runner's baked body mesh, and all her baked meshes,
 //   from bytes already in memory (what a load costs besides reading the file).
@@ -184,6 +185,14 @@ void LoadNormalLevel(benchmark::State& state) {
         }
     }
     PlayerDataCtr::PlayerData()->LevelIndex = largest;
+    // The first load of it, apart: counting the levels' objects loaded their templates, so they
+    // are dropped first, and this load reads and builds the level and every prop it uses that no
+    // handle holds (as a level reached for the first time in a session does).
+    engine::AssetPackages::GetDefaultPackage()->UnloadUnusedAssets();
+    auto t0 = Clock::now();
+    ctr->LoadNormalLevel();
+    state.counters["first_load_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    game.world.Step(2);
     MeasureLoads(state, game.world, [ctr] { ctr->LoadNormalLevel(); });
     state.counters["objects"] = objects;
     state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
