@@ -976,11 +976,14 @@ def put(kind, x, z, name=None):
 
 
 # Track pieces: straight 10 and short 5 pieces from z = 0, with gaps where the bridges and the
-# trampoline's jump are.
+# trampoline's jump are, and where the features of Features/ (tools/gen_features) bring their own
+# ground: the hole, the half pool, the slideway, the swim path and the drone ride.
 gallery = [instance("Track_Start", name="Start")]
 pieces = []
 z = 0.0
-layout = [(10, True)] * 9 + [(20, False)] + [(10, True)] + [(5, False), (5, True), (5, True)] + [(10, True)] * 2
+layout = ([(10, True)] * 9 + [(20, False)] + [(10, True)] + [(5, False), (5, True), (5, True)] +
+          [(10, True)] * 3 + [(10, False)] * 2 + [(30, False)] + [(10, True)] + [(20, False)] + [(10, True)] +
+          [(25, False)] + [(5, True)] + [(10, True)] * 2)
 for length, solid in layout:
     if solid:
         pieces.append(track("Track_Straight" if length == 10 else "Track_Short", z))
@@ -1004,6 +1007,9 @@ gallery += [
     put("Treadmill", 0, 81.5),
     put("GlassBridge", 0, 90), put("SingleLogBridge", 0, 100),
     put("Trampoline", 0, 116), put("Trampoline_Landing", 0, 125),
+    put("Enemy_Female", 0, 140), put("Enemy_Girl", 0.8, 150), put("BreakWall_Blocks", 0, 160),
+    put("Hole_Tunnel", 0, 165), put("Water_Right", 0, 175), put("Slideway_ThreeLanes", 0, 185),
+    put("SwimPath_Pool", 0, 225), put("UAV_Drone", 0, 255),
     put("Finish_LevelEnd", 0, TRACK_END - 12),
 ]
 prefab("Props", node("Gallery", comps=[{"$type": "Level", "bodyEnergy": 20}], children=gallery))
