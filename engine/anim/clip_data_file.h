@@ -1,8 +1,8 @@
 #pragma once
 /// The binary clip data file (`.animdata`): an animation clip's curves and events as numbers, for
 /// clips that a tool generates (the runner's twenty clips, written by shape-runner-figure). They
-/// load in a few microseconds each where their JSON took a third of a millisecond. The layout is
-/// in docs/anim.md, "Clip data files".
+/// load in a few tens of microseconds each where their JSON took a third of a millisecond. The
+/// layout is in docs/anim.md, "Clip data files".
 ///
 /// Writing and reading give back exactly the same clip (rotations as quaternions, bit for bit).
 

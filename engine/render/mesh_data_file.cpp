@@ -25,7 +25,7 @@ constexpr std::uint32_t kKnownStreams = kNormals | kUV | kColors | kBoneWeights;
 constexpr std::uint32_t kShapeNormals = 1u << 0;
 // The decoded blend shapes may take at most this many times the file's size: each shape lists
 // only the vertices it moves, so a bad file could otherwise ask for far more memory than it holds
-// (the runner's meshes take two to four times their files).
+// (the runner's take at most two thirds of their files' size).
 constexpr size_t kMaxShapeExpansion = 64;
 
 bool IsZero(const Vec3& v) {
