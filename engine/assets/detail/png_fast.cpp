@@ -14,6 +14,7 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '
 // Larger images are left to stb_image, which has limits of its own (at most 2^24 pixels a side).
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 constexpr std::uint32_t kMaxSide = std::uint32_t{1} << 24;
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -140,17 +141,21 @@ std::optional<DecodedImage> DecodePngFast(const std::uint8_t* data, std::size_t 
     // images are inflated straight into the pixel buffer, unfiltered there and moved up row by
     // row over the filter bytes; only the other kinds need a second buffer.
     const size_t stride = size_t{width} * channels;
-    DecodedImage image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    std::vector<std::uint8_t> other;
-    std::vector<std::uint8_t>& raw = channels == 4 ? image.rgba : other;
-    raw.resize(size_t{height} * (stride + 1));
+    // Deflate expands a byte to at most 1032: a header asking for more pixels than its data can
+    // hold is declined before anything is allocated (a tiny file must not cost hundreds of MB).
+    if (std::uint64_t{height} * (stride + 1) > std::uint64_t{streamSize} * kMaxDeflateRatio) {
+        return std::nullopt;
+    }
+    const size_t rawSize = size_t{height} * (stride + 1);
+    std::vector<std::uint8_t> raw(rawSize);
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream, streamSize, raw.data(), raw.size(), nullptr) !=
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream, streamSize, raw.data(), rawSize, nullptr) !=
                          LIBDEFLATE_SUCCESS) {
         return std::nullopt; // not exactly one image's worth of data
     }
+    DecodedImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
     if (channels != 4) {
         image.rgba.resize(size_t{width} * height * 4);
     }
@@ -161,13 +166,17 @@ std::optional<DecodedImage> DecodePngFast(const std::uint8_t* data, std::size_t 
         if (!Unfilter(row[0], row + 1, prior, stride, channels)) {
             return std::nullopt;
         }
-        std::uint8_t* out = image.rgba.data() + y * size_t{width} * 4;
         const std::uint8_t* in = row + 1;
-        switch (channels) {
-        case 4:
-            // The row's destination ends before the next row's filtered bytes begin.
+        if (channels == 4) {
+            // Moved up over the filter bytes: the row's new place ends before the next row begins.
+            std::uint8_t* out = raw.data() + y * stride;
             std::memmove(out, in, stride);
-            break;
+            prior = out;
+            continue;
+        }
+        prior = in;
+        std::uint8_t* out = image.rgba.data() + y * size_t{width} * 4;
+        switch (channels) {
         case 3:
             for (size_t x = 0; x < width; ++x, in += 3, out += 4) {
                 out[0] = in[0];
@@ -189,10 +198,11 @@ std::optional<DecodedImage> DecodePngFast(const std::uint8_t* data, std::size_t 
             }
             break;
         }
-        // The row above, unfiltered, for the next row's filter.
-        prior = channels == 4 ? image.rgba.data() + y * stride : row + 1;
     }
-    image.rgba.resize(size_t{width} * height * 4);
+    if (channels == 4) {
+        raw.resize(size_t{width} * height * 4);
+        image.rgba = std::move(raw);
+    }
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,29 @@ TEST(ClipDataFileTest, TheAssetLoaderReadsClipDataAndNamesTheFileOfABadOne) {
         EXPECT_EQ(std::string(e.what()), "Pack/Runner/Anim/Wave.animdata: byte 28: curves: 80 bytes wanted, the file "
                                          "has 2 left");
     }
+}
+
+TEST(ClipDataFileTest, DamagedCopiesOfARealFileAreRefusedOrConsistent) {
+    // As for the mesh data files: a few bytes changed or the end cut off, and the clip is refused
+    // with BinaryFileError or reads as a clip that validates.
+    const std::vector<std::uint8_t> good = WriteClipData(*FullClip());
+    std::mt19937 random(54321);
+    int refused = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::vector<std::uint8_t> bytes = good;
+        if (n % 5 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            }
+        }
+        try {
+            std::shared_ptr<AnimationClip> clip = ReadClipData(bytes);
+            EXPECT_EQ(clip->Validate(), "") << "copy " << n;
+        } catch (const BinaryFileError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 600);
 }

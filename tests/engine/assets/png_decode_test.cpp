@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -257,4 +258,37 @@ TEST(PngDecodeTest, EveryImageOfTheGameDecodesFastToStbImagesPixels) {
         }
     }
     EXPECT_GE(images, 20);
+}
+
+TEST(PngDecodeTest, DamagedCopiesAreDeclinedOrDecodeAsStbImageDecodesThem) {
+    // A few bytes changed or the end cut off: the fast path declines the copy or gives a whole
+    // image of the header's size, the same pixels stb_image gives (under the address sanitizer
+    // this also shows that neither path reads past the bytes).
+    PngSpec spec;
+    spec.width = 13;
+    spec.height = 9;
+    spec.idatChunks = 2;
+    const Bytes good = MakePng(spec);
+    std::mt19937 random(777);
+    int declined = 0;
+    for (int n = 0; n < 2000; ++n) {
+        Bytes bytes = good;
+        if (n % 5 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            }
+        }
+        std::optional<engine::detail::DecodedImage> image = engine::detail::DecodePngFast(bytes.data(), bytes.size());
+        if (!image) {
+            ++declined;
+            continue;
+        }
+        ASSERT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4) << "copy " << n;
+        int w = 0, h = 0;
+        Bytes expected = StbPixels(bytes, w, h);
+        EXPECT_TRUE(image->rgba == expected) << "copy " << n;
+    }
+    EXPECT_GT(declined, 400);
 }

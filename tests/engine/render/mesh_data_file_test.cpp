@@ -2,6 +2,7 @@
 // refused with the byte and the reason, never by reading past its end or allocating without bound.
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +180,30 @@ TEST(MeshDataFileTest, TheAssetLoaderReadsMeshDataAndNamesTheFileOfABadOne) {
                   0u)
             << e.what();
     }
+}
+
+TEST(MeshDataFileTest, DamagedCopiesOfARealFileAreRefusedOrConsistent) {
+    // Thousands of copies of a full file with a few bytes changed or the end cut off: each one is
+    // refused with BinaryFileError or reads as a consistent mesh (under the address sanitizer this
+    // also shows that no read goes past the bytes).
+    const std::vector<std::uint8_t> good = WriteMeshData(*FullMesh());
+    std::mt19937 random(12345);
+    int refused = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::vector<std::uint8_t> bytes = good;
+        if (n % 5 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+            }
+        }
+        try {
+            std::shared_ptr<Mesh> mesh = ReadMeshData(bytes);
+            EXPECT_EQ(mesh->Validate(), "") << "copy " << n;
+        } catch (const BinaryFileError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 600); // every cut copy at least
 }
