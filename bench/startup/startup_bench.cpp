@@ -187,7 +187,7 @@ void LoadNormalLevel(benchmark::State& state) {
     PlayerDataCtr::PlayerData()->LevelIndex = largest;
     // The first load of it, apart: counting the levels' objects loaded their templates, so they
     // are dropped first, and this load reads and builds the level and every prop it uses that no
-    // handle holds (as a level reached for the first time in a session does).
+    // handle holds (as a level reached for the first time after the game starts does).
     engine::AssetPackages::GetDefaultPackage()->UnloadUnusedAssets();
     auto t0 = Clock::now();
     ctr->LoadNormalLevel();

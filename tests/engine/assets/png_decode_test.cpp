@@ -45,7 +45,7 @@ Bytes Zlib(const Bytes& raw) {
 
 // A PNG of the given kind whose samples are a pattern that makes every filter matter; row y uses
 // filter `filters[y % size]`, applied for real (so unfiltering must reverse it exactly).
-struct PngSpec {
+struct PngRecipe {
     int width = 7;
     int height = 5;
     int depth = 8;
@@ -67,7 +67,7 @@ std::uint8_t PaethOf(int a, int b, int c) {
     return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-Bytes MakePng(const PngSpec& s) {
+Bytes MakePng(const PngRecipe& s) {
     const int bpp = Channels(s.colour) * s.depth / 8;
     const size_t stride = static_cast<size_t>(s.width) * bpp;
     Bytes raw;
@@ -146,17 +146,17 @@ void ExpectSameAsStb(const Bytes& png, bool fast, const std::string& what) {
 TEST(PngDecodeTest, TheUsualKindsDecodeFastToStbImagesPixels) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngRecipe recipe;
     };
     std::vector<Case> cases;
     for (int colour : {0, 2, 4, 6}) {
         for (int f = 0; f <= 4; ++f) {
-            PngSpec s;
+            PngRecipe s;
             s.colour = colour;
             s.filters = {f};
             cases.push_back({"one filter", s});
         }
-        PngSpec mixed;
+        PngRecipe mixed;
         mixed.colour = colour;
         mixed.width = 33;
         mixed.height = 17;
@@ -164,42 +164,42 @@ TEST(PngDecodeTest, TheUsualKindsDecodeFastToStbImagesPixels) {
         mixed.idatChunks = 3;
         mixed.ancillary = true;
         cases.push_back({"mixed filters, three IDAT chunks, a text chunk", mixed});
-        PngSpec line;
+        PngRecipe line;
         line.colour = colour;
         line.width = 1;
         line.height = 1;
         cases.push_back({"one pixel", line});
     }
     for (const Case& c : cases) {
-        ExpectSameAsStb(MakePng(c.spec), true,
-                        std::string(c.name) + ", colour type " + std::to_string(c.spec.colour) + ", filter " +
-                            std::to_string(c.spec.filters[0]));
+        ExpectSameAsStb(MakePng(c.recipe), true,
+                        std::string(c.name) + ", colour type " + std::to_string(c.recipe.colour) + ", filter " +
+                            std::to_string(c.recipe.filters[0]));
     }
 }
 
 TEST(PngDecodeTest, OtherKindsAreLeftToStbImage) {
-    PngSpec palette;
+    PngRecipe palette;
     palette.colour = 3;
-    PngSpec keyed;
+    PngRecipe keyed;
     keyed.colour = 2;
     keyed.transparencyKey = true;
-    PngSpec suggested;
+    PngRecipe suggested;
     suggested.colour = 6;
     suggested.palette = true; // a suggested palette stb_image checks
-    PngSpec deep;
+    PngRecipe deep;
     deep.depth = 16;
-    for (const auto& [name, spec] : {std::pair{"palette", palette}, std::pair{"RGB with a transparent colour", keyed},
-                                     std::pair{"RGBA with a palette", suggested}, std::pair{"16 bits", deep}}) {
-        ExpectSameAsStb(MakePng(spec), false, name);
+    for (const auto& [name, recipe] : {std::pair{"palette", palette}, std::pair{"RGB with a transparent colour", keyed},
+                                       std::pair{"RGBA with a palette", suggested}, std::pair{"16 bits", deep}}) {
+        ExpectSameAsStb(MakePng(recipe), false, name);
     }
-    PngSpec interlaced; // declined from its header alone
+    PngRecipe interlaced; // declined from its header alone
     interlaced.interlace = 1;
     Bytes png = MakePng(interlaced);
     EXPECT_FALSE(engine::detail::DecodePngFast(png.data(), png.size()));
 }
 
 TEST(PngDecodeTest, DamagedFilesAreNeverDecodedFast) {
-    const Bytes good = MakePng(PngSpec{});
+    const Bytes good = MakePng(PngRecipe{});
     ASSERT_TRUE(engine::detail::DecodePngFast(good.data(), good.size()));
     // The IDAT chunk's body begins after the signature (8), IHDR (25) and its own header (8).
     const size_t idat = 8 + 25 + 8;
@@ -222,11 +222,11 @@ TEST(PngDecodeTest, DamagedFilesAreNeverDecodedFast) {
         {"empty", Bytes{}},
     };
     // A filter type PNG does not have: the same image with filter 5 on a row.
-    PngSpec badFilter;
+    PngRecipe badFilter;
     badFilter.filters = {0, 5};
     cases.push_back({"filter type 5", MakePng(badFilter)});
     // One row short: the stream holds less than the header promises.
-    PngSpec shortImage;
+    PngRecipe shortImage;
     Bytes tall = MakePng(shortImage);
     tall[8 + 8 + 7] = 6; // the height's low byte: 5 -> 6
     cases.push_back({"fewer rows than the header says", tall});
@@ -264,11 +264,11 @@ TEST(PngDecodeTest, DamagedCopiesAreDeclinedOrDecodeAsStbImageDecodesThem) {
     // A few bytes changed or the end cut off: the fast path declines the copy or gives a whole
     // image of the header's size, the same pixels stb_image gives (under the address sanitizer
     // this also shows that neither path reads past the bytes).
-    PngSpec spec;
-    spec.width = 13;
-    spec.height = 9;
-    spec.idatChunks = 2;
-    const Bytes good = MakePng(spec);
+    PngRecipe recipe;
+    recipe.width = 13;
+    recipe.height = 9;
+    recipe.idatChunks = 2;
+    const Bytes good = MakePng(recipe);
     std::mt19937 random(777);
     int declined = 0;
     for (int n = 0; n < 2000; ++n) {
