@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -27,11 +28,6 @@ constexpr float kTriggerContactDistance = 0.0f;
 // Static colliders built in one batch at least this large are added to Bullet in shuffled order.
 constexpr size_t kShuffledBatch = 64;
 
-// A body moved by code further than its own smallest extent in one step could skip a collider, so
-// the move is swept. Moves longer than this are jumps to another place (a respawn), not motion,
-// and are not swept (8 m in one 0.02 s step is 400 m/s).
-constexpr float kMaxSweepDistance = 8.0f;
-
 bool NeedsSweep(const BodyEntry& b, const btTransform& to) {
     float d = (to.getOrigin() - b.lastPose.getOrigin()).length();
     return b.minExtent > 0.0f && d > b.minExtent && d <= kMaxSweepDistance;
@@ -41,10 +37,6 @@ bool NeedsSweep(const BodyEntry& b, const btTransform& to) {
 // below decide instead (the layer matrix needs 32 bits, more than Bullet's groups leave free).
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
-
-const ObjectTag* TagOf(const btCollisionObject* o) {
-    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
-}
 
 int LayerOf(const ColliderEntry* e) {
     return e->object->Layer();
@@ -67,6 +59,8 @@ LayerMask LayerBits(const ObjectTag* t) {
     return m;
 }
 
+} // namespace
+
 bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b) {
     LayerMask ma = LayerBits(a);
     LayerMask mb = LayerBits(b);
@@ -81,6 +75,8 @@ bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b) {
     }
     return false;
 }
+
+namespace {
 
 // Pairs are created only where at least one side belongs to a body, and never inside one body.
 // Layers are not checked here: a pair refused now would not be offered again when the layer
@@ -198,6 +194,9 @@ public:
 
     void calculateSimulationIslands() override {}
 
+    /// Called with the step's contacts that need a response, before the solver sees them.
+    std::function<void(const std::vector<btPersistentManifold*>&)> beforeSolve;
+
     void solveConstraints(btContactSolverInfo& info) override {
         bodies_.clear();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -212,6 +211,9 @@ public:
             if (m->getNumContacts() > 0 && dispatcher->needsResponse(m->getBody0(), m->getBody1())) {
                 manifolds_.push_back(m);
             }
+        }
+        if (beforeSolve) {
+            beforeSolve(manifolds_);
         }
         m_constraintSolver->prepareSolve(getNumCollisionObjects(), static_cast<int>(manifolds_.size()));
         if (!bodies_.empty()) {
@@ -304,8 +306,10 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     filter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ =
+    auto world =
         std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world->beforeSolve = [this](const std::vector<btPersistentManifold*>& manifolds) { LiftOntoGround(manifolds); };
+    dynamics_ = std::move(world);
     // Only bodies and their trigger followers get their bounding boxes refreshed each step; static
     // colliders are refreshed when code moves them.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -767,6 +771,7 @@ void PhysicsWorldImpl::CreateBody(BodyEntry& b) {
     b.syncedPosition = p;
     b.syncedRotation = q;
     b.lastPose = info.m_startWorldTransform;
+    b.pulledPose = info.m_startWorldTransform;
     b.rb->velocityDirty_ = true; // a body entering the world starts with the component's velocity
     b.created = true;
     b.compoundDirty = true;
@@ -947,6 +952,7 @@ void PhysicsWorldImpl::PushBodyPose(BodyEntry& b) {
     b.syncedPosition = p;
     b.syncedRotation = q;
     b.lastPose = to;
+    b.movedByCode = true;
     UpdateFollowers(b);
 }
 
@@ -1021,6 +1027,7 @@ void PhysicsWorldImpl::PushBodies(float dt) {
                 b.pullPose = true;
             } else {
                 body.setInterpolationWorldTransform(to);
+                b.movedByCode = true;
             }
         }
         if (!b.kinematic) {
@@ -1036,6 +1043,7 @@ void PhysicsWorldImpl::PushBodies(float dt) {
         rb.velocityDirty_ = false;
         rb.force_ = Vec3(0.0f);
         UpdateFollowers(b);
+        PrepareFastMotion(b);
     }
 }
 
@@ -1045,8 +1053,11 @@ void PhysicsWorldImpl::PullBodies() {
         if (!b.inWorld) {
             continue;
         }
+        StopAtFirstContact(b);
         const btTransform& x = b.body->getWorldTransform();
         b.lastPose = x;
+        b.pulledPose = x;
+        b.movedByCode = false;
         if (b.kinematic && !b.pullPose) {
             continue;
         }

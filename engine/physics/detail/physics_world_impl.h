@@ -46,6 +46,18 @@ struct ObjectTag {
     BodyEntry* body = nullptr;       // the body it belongs to (null for static colliders)
 };
 
+inline const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+/// Whether the layers of the colliders the two Bullet objects stand for collide.
+bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b);
+
+/// A body moved by code further than its own smallest extent in one step could skip a collider,
+/// so the move is swept. Moves longer than this are jumps to another place (a respawn), not
+/// motion, and are not swept (8 m in one 0.02 s step is 400 m/s).
+inline constexpr float kMaxSweepDistance = 8.0f;
+
 enum class RepKind { None, Static, Follower, Child };
 
 struct ColliderEntry {
@@ -91,7 +103,12 @@ struct BodyEntry {
 
     Vec3 syncedPosition{0.0f}; // the transform pose Bullet was last given or gave back
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    btTransform lastPose = btTransform::getIdentity(); // pose after the last step, for sweeps
+    btTransform lastPose = btTransform::getIdentity();    // pose after the last step, for sweeps
+    btTransform preStepPose = btTransform::getIdentity(); // pose handed to the step, for fast motion
+    btTransform pulledPose = btTransform::getIdentity();  // pose after the last step (or at creation)
+    bool movedByCode = false;                             // teleported or MovePosition'd (dynamic) since the last step
+    float walkRise = 0.0f; // this step: how far a level move by code may be lifted onto the ground
+    float lift = 0.0f;     // this step: how far the ground it was moved into asks to lift it
     Vec3 preStepVelocity{0.0f};
     float minExtent = 0.0f; // smallest extent of any of its shapes (teleports beyond it are swept)
     ObjectTag tag;
@@ -148,6 +165,9 @@ public:
     int TouchingPairCount() const;
 
     // Used by the Bullet callbacks.
+    /// Inside the step, before the solver: dynamic bodies moved level by code into a floor or up
+    /// a ramp (a contact of `manifolds` facing up) are lifted out of it (fast_motion.cpp).
+    void LiftOntoGround(const std::vector<btPersistentManifold*>& manifolds);
     ColliderEntry* Resolve(const btCollisionObject* o, int childIndex) const;
     void AddSweptHit(ColliderEntry* mover, ColliderEntry* hit, Vec3 point, Vec3 normal);
 
@@ -195,6 +215,12 @@ private:
     void PushBodies(float dt);
     void PullBodies();
     void Sweep(BodyEntry& b, const btTransform& from, const btTransform& to);
+    // Fast motion (fast_motion.cpp).
+    /// Before the step: notes how the body was moved by code since the last one.
+    void PrepareFastMotion(BodyEntry& b);
+    /// After the step: a dynamic body whose step carried it further than a fraction of its own
+    /// size is stopped where it first met a static collider.
+    void StopAtFirstContact(BodyEntry& b);
     btTransform ColliderWorldPose(const ColliderEntry& e) const;
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
 
@@ -235,6 +261,7 @@ private:
     std::vector<PairRecord> scratch_; // built by CollectPairs
     std::vector<size_t> enters_, stays_, exits_;
     std::vector<SweptHit> swept_;
+    std::vector<BodyEntry*> liftScratch_;
     std::deque<QueuedExit> exitQueue_;
 
     std::uint32_t nextId_ = 1;
