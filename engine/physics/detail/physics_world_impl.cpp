@@ -115,7 +115,7 @@ std::uint64_t PairKey(const ColliderEntry* a, const ColliderEntry* b) {
     return (static_cast<std::uint64_t>(a->id) << 32) | b->id;
 }
 
-// Unity-style drag (v /= 1 + drag * dt each step) expressed as Bullet's damping (v *= (1 - d)^dt).
+// Rigidbody drag (v /= 1 + drag * dt each step) expressed as Bullet's damping (v *= (1 - d)^dt).
 btScalar DragToDamping(float drag, float dt) {
     if (drag <= 0.0f || dt <= 0.0f) {
         return 0.0f;
