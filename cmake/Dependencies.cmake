@@ -10,7 +10,7 @@ find_package(OpenSSL REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-if(SR_BUILD_TESTS)
+if(SR_BUILD_TESTS OR SR_FUZZ) # the prefab fuzz target uses the asset tests' fixture
     find_package(GTest CONFIG REQUIRED)
 endif()
 if(SR_BUILD_BENCH)

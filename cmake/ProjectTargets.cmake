@@ -3,13 +3,22 @@
 # Flags for project code only (third-party headers are included as system headers).
 function(sr_project_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-    # g++ 12 reports false -Wrestrict positives inside std::string concatenation (GCC bug 105651).
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # g++ 12 reports false -Wrestrict positives inside std::string concatenation (GCC bug 105651).
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     target_compile_definitions(${target} PRIVATE GLM_FORCE_DEPTH_ZERO_TO_ONE=0)
     # g++ 12 needs sibling-call optimisation for deep symmetric transfer between coroutines.
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-foptimize-sibling-calls>)
     if(SR_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(SR_FUZZ)
+        # Coverage for libFuzzer in every project library; an undefined-behaviour report ends the
+        # run as a finding instead of scrolling past.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
@@ -51,7 +60,7 @@ function(sr_module target)
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
         sr_project_flags(${target})
-        if(SR_SANITIZE)
+        if(SR_SANITIZE OR SR_FUZZ)
             target_link_options(${target} INTERFACE -fsanitize=address,undefined)
         endif()
     else()
@@ -187,4 +196,12 @@ function(sr_test target)
     sr_module_registration(${target} ${ARG_DEPS})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${SR_TEST_ENVIRONMENT}" TIMEOUT 120)
+endfunction()
+
+# sr_fuzz_target(<target> SOURCES <files...> DEPS <targets...>)
+# A libFuzzer program (libFuzzer supplies main), built only when SR_FUZZ is on (the fuzz preset).
+function(sr_fuzz_target target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    sr_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()
