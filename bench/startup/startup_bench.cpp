@@ -167,4 +167,3 @@ void LoadNormalLevel(benchmark::State& state) {
 BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
-
