@@ -296,6 +296,10 @@ endfunction()
 set(SR_TEST_ENVIRONMENT
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
     SHAPE_RUNNER_ASSETS=${PROJECT_SOURCE_DIR}/assets)
+if(SR_SANITIZE)
+    # Leaks inside third-party libraries that they never free (tests/support/lsan.supp says which).
+    list(APPEND SR_TEST_ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp)
+endif()
 
 # sr_test(<target> SOURCES <files...> DEPS <targets...>)
 # A GoogleTest executable whose cases CTest lists one by one.
@@ -308,8 +312,16 @@ function(sr_test target)
     sr_project_flags(${target})
     sr_module_registration(${target} ${ARG_DEPS})
     sr_record_layer_target(${target} program "" "${ARG_SOURCES}" "" "${ARG_DEPS}")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${SR_TEST_ENVIRONMENT}" TIMEOUT 120)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    # The environment is set by a script that CTest reads after the discovered tests: through
+    # gtest_discover_tests' PROPERTIES each variable of the list became a value of its own, and only
+    # the first one reached the tests.
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+    file(CONFIGURE OUTPUT ${environment_script} CONTENT "if(${target}_TESTS)
+    set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${SR_TEST_ENVIRONMENT}\")
+endif()
+" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # sr_fuzz_target(<target> SOURCES <files...> DEPS <targets...>)
