@@ -355,9 +355,10 @@ TEST(AppTest, WithNoDisplayARunNeedsAFrameCountAndHeadlessRunsUntilStopped) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Wait until start-up has finished, then ask it to stop as a service manager would.
+    // Wait until start-up has finished (up to 30 s: a sanitizer build starts slowly), then ask it to
+    // stop as a service manager would.
     bool started = false;
-    for (int i = 0; i < 200 && !started; ++i) {
+    for (int i = 0; i < 1200 && !started; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         started = !Named(ReadEvents(dir / "ev.jsonl"), "startup_finished").empty();
     }
