@@ -11,7 +11,9 @@ function(sr_project_flags target)
     # g++ 12 needs sibling-call optimisation for deep symmetric transfer between coroutines.
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-foptimize-sibling-calls>)
     if(SR_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        # Undefined behaviour ends the program, so that it fails the test instead of scrolling past.
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+            -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
     if(SR_FUZZ)
