@@ -25,12 +25,16 @@ struct AppOptions {
     std::vector<FrameShot> screenshotsAt;
     /// Play this input script (docs/input-script.md) through the scripted input source.
     std::string inputScript;
-    /// Record the session's pointer input into this file, in the input-script format.
+    /// Record the run's pointer input into this file, in the input-script format.
     std::string recordInput;
     /// Write the game's events here, one JSON line each (docs/events.md).
     std::string events;
     /// After start-up, load the level row with this id instead of the progress level.
     std::optional<int> level;
+    /// The game plays itself through pointer input (game/autoplay).
+    bool autoplay = false;
+    /// With `autoplay`: stop once this many runs have ended (a success or lose screen came up).
+    std::optional<int> autoplayRuns;
     /// Windowed runs: after this frame the game stops advancing and the window keeps showing it.
     std::optional<int> pauseAt;
     /// Show one prefab of the package with an orbiting camera.

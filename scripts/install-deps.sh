@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config git
+    cmake ninja-build g++ pkg-config git python3
     libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libssl-dev
     fonts-dejavu-core
@@ -12,6 +12,7 @@ packages=(
     clang-format-14
     clang-14 libclang-rt-14-dev
     xvfb xdotool libx11-dev
+    python3
 )
 
 missing=()

@@ -10,6 +10,7 @@
 // - LoadNormalLevel: one LoadNormalLevel of the largest normal level of the table (by objects in
 //   its template), the old level and runner cleared; then the first frame after it (with its
 //   physics step) and a frame later on, to show there is no hitch right after a load.
+// - LoadGallery: the same for the prop gallery, every prop kind on one level.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include "game/flow/asset_helper.h"
 #include "game/flow/game_ctr.h"
 #include "game/flow/game_scene.h"
+#include "game/flow/level.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -117,16 +119,53 @@ int TemplateObjects(const std::string& location) {
     return n;
 }
 
-void LoadNormalLevel(benchmark::State& state) {
+// Runs `load` in the timed loop and measures, untimed, the first frame after each load (with its
+// physics step) and a frame ten frames later.
+template <class Load> void MeasureLoads(benchmark::State& state, engine::World& world, Load load) {
+    double firstFrame = 0.0;
+    double laterFrame = 0.0;
+    for (auto _ : state) {
+        load();
+        state.PauseTiming();
+        auto t0 = Clock::now();
+        world.Frame(1.0f / 60.0f); // the first frame after the load, with a physics step
+        auto t1 = Clock::now();
+        world.Step(10);
+        auto t2 = Clock::now();
+        world.Frame(1.0f / 60.0f);
+        auto t3 = Clock::now();
+        firstFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        laterFrame += std::chrono::duration<double, std::micro>(t3 - t2).count();
+        state.ResumeTiming();
+    }
+    state.counters["first_frame_us"] = firstFrame / static_cast<double>(state.iterations());
+    state.counters["later_frame_us"] = laterFrame / static_cast<double>(state.iterations());
+}
+
+// A desktop game that has finished its start-up, headless, for the level loads.
+struct StartedGame {
     engine::LogCapture quiet;
-    Fresh fresh(false);
+    Fresh fresh{false};
     engine::World world;
-    engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
     GameCtr* ctr = nullptr;
-    if (StartUp(world, ctr) < 0) {
-        state.SkipWithError("start-up did not finish");
+
+    /// Runs start-up; false (and the benchmark skipped) when it did not finish.
+    bool Start(benchmark::State& state) {
+        engine::RenderSystem::Install(world, std::make_shared<engine::NullRenderer>(engine::IVec2(540, 960)));
+        if (StartUp(world, ctr) < 0) {
+            state.SkipWithError("start-up did not finish");
+            return false;
+        }
+        return true;
+    }
+};
+
+void LoadNormalLevel(benchmark::State& state) {
+    StartedGame game;
+    if (!game.Start(state)) {
         return;
     }
+    GameCtr* ctr = game.ctr;
     // The largest normal level.
     std::vector<LevelConfigData> rows = ctr->GetNormalLevelList();
     int largest = 0;
@@ -139,27 +178,39 @@ void LoadNormalLevel(benchmark::State& state) {
         }
     }
     PlayerDataCtr::PlayerData()->LevelIndex = largest;
-    double firstFrame = 0.0;
-    double laterFrame = 0.0;
-    for (auto _ : state) {
-        ctr->LoadNormalLevel();
-        state.PauseTiming();
-        auto t0 = Clock::now();
-        world.Frame(1.0f / 60.0f); // the first frame after the load, with a physics step
-        auto t1 = Clock::now();
-        world.Step(10);
-        auto t2 = Clock::now();
-        world.Frame(1.0f / 60.0f);
-        auto t3 = Clock::now();
-        (void)t2;
-        firstFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        laterFrame += std::chrono::duration<double, std::micro>(t3 - t2).count();
-        state.ResumeTiming();
-    }
+    MeasureLoads(state, game.world, [ctr] { ctr->LoadNormalLevel(); });
     state.counters["objects"] = objects;
-    state.counters["first_frame_us"] = firstFrame / static_cast<double>(state.iterations());
-    state.counters["later_frame_us"] = laterFrame / static_cast<double>(state.iterations());
     state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
+}
+
+// The prop gallery (every prop kind on one level, Props/Gallery) loaded as a level of its own.
+void LoadGallery(benchmark::State& state) {
+    StartedGame game;
+    if (!game.Start(state)) {
+        return;
+    }
+    GameCtr* ctr = game.ctr;
+    LevelConfigData row;
+    row.ID = 900;
+    row.TemplatePath = "Gallery";
+    // The first load of the gallery in the process, apart: it also reads and builds the assets
+    // that only the gallery uses.
+    auto t0 = Clock::now();
+    bool loaded = ctr->LoadLevel(row) != nullptr;
+    state.counters["first_load_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    game.world.Step(2);
+    // As the controller's own loads do: the level on stage (and with it the runner) is cleared first.
+    MeasureLoads(state, game.world, [ctr, &row, &loaded] {
+        if (Level* old = ctr->GetLevel()) {
+            old->Clear();
+        }
+        loaded = ctr->LoadLevel(row) != nullptr && loaded;
+    });
+    if (!loaded) {
+        state.SkipWithError("the level did not load");
+    }
+    state.counters["objects"] = TemplateObjects("Gallery");
+    state.SetLabel("Gallery");
 }
 
 } // namespace
@@ -167,3 +218,4 @@ void LoadNormalLevel(benchmark::State& state) {
 BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadGallery)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 #pragma once
 /// The 32 named layers. The engine names its own (0 "Default", 1 "TransparentFX", 2 "Ignore
 /// Raycast", 4 "Water", 5 "UI"); the project names the rest with `Define` before it loads content
-/// that uses them (the game does so from a static initialiser). Masks are bit sets of layers.
+/// that uses them (the game does so when its types are registered). Masks are bit sets of layers.
 
 #include <cstdint>
 #include <string>

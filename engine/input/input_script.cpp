@@ -206,7 +206,7 @@ void InputRecorder::Write(const std::string& line) {
         return;
     }
     bool ok = std::fputs(line.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF;
-    // Flushed line by line: a session that ends abruptly keeps what was recorded.
+    // Flushed line by line: a run that ends abruptly keeps what was recorded.
     ok = std::fflush(file_) == 0 && ok;
     if (!ok && !writeFailed_) {
         writeFailed_ = true;

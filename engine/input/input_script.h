@@ -1,6 +1,6 @@
 #pragma once
-/// Input scripts: pointer input written down frame by frame, so a whole session (menu taps
-/// included) can be replayed headless, and a session's real input can be recorded and replayed
+/// Input scripts: pointer input written down frame by frame, so a whole play-through (menu taps
+/// included) can be replayed headless, and a run's real input can be recorded and replayed
 /// exactly. The format is plain text, one command a line (docs/input-script.md):
 ///
 ///     # comment

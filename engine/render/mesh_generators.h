@@ -1,7 +1,7 @@
 #pragma once
 /// Named mesh generators: meshes built in code when a mesh file asks for them
 /// (`{"generator": "Name", "cellSize": 0.02}`). The engine knows no generator of its own; the game
-/// and tools register theirs (usually from a static initialiser) before they load content.
+/// and tools register theirs (from their modules' register functions) before they load content.
 
 #include <functional>
 #include <memory>

@@ -71,7 +71,11 @@ void SkinApplier::Awake() {
             pending_ = std::move(skin);
         }
     }
-    PlayerDataCtr::Instance().onUpdateSkin.Subscribe(this, [this](int id) { Apply(id); });
+    // The progress service exists before any runner in the game; a runner shown on its own (a
+    // viewer, a test) does not bring it up just to listen.
+    if (PlayerDataCtr::HasInstance()) {
+        PlayerDataCtr::Instance().onUpdateSkin.Subscribe(this, [this](int id) { Apply(id); });
+    }
 }
 
 void SkinApplier::Start() {

@@ -8,7 +8,8 @@
 /// takes off what she wears, recolours her, tells `Player::RefreshOriginColors` so outfit resets
 /// keep the new skin, and puts on the new skin's outfit.
 ///
-/// The skin's template is the one its `SkinConfig` row names. A skin that has no row or no
+/// Skin changes are heard when the progress service exists as the runner wakes (in the game it
+/// always does). The skin's template is the one its `SkinConfig` row names. A skin that has no row or no
 /// template is logged and leaves her as she is.
 
 #include <optional>

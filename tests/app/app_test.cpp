@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/app_options.h"
+#include "tests/app/events_file.h"
 #include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
@@ -69,24 +70,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& file) {
     return {BigEndian32(&head[16]), BigEndian32(&head[20])};
 }
 
-std::vector<nlohmann::json> ReadEvents(const std::string& file) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(nlohmann::json::parse(line));
-    }
-    return out;
-}
-
-std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& events, const std::string& name) {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events) {
-        if (e["event"] == name) {
-            out.push_back(e);
-        }
-    }
-    return out;
-}
+using testing_support::Named;
+using testing_support::ReadEvents;
 
 // The first of `prefixes` that does not start a line of `text` after the previous one (empty
 // when all of them do, in this order).
@@ -266,9 +251,9 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
     }
 }
 
-// A script's taps reach the game at their canvas positions; a recording of that session replays
+// A script's taps reach the game at their canvas positions; a recording of that run replays
 // to the same pointer events, frame for frame.
-TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameSession) {
+TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameRun) {
     TempDir dir;
     std::ofstream(dir / "tap.script") << "# two taps and a drag\n"
                                          "wait 9\n"
@@ -318,6 +303,46 @@ TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameSession) {
     EXPECT_NE(r.output.find("none.script"), std::string::npos) << r.output;
 }
 
+// A whole play-through by pointer input only, as a player would: start from the menu, hold
+// to run the first level to its finish, and take the success screen's next button to the second.
+TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
+    TempDir dir;
+    std::ofstream(dir / "play.script") << "wait 30\n"
+                                          "tap 540 390        # PLAY\n"
+                                          "wait 20\n"
+                                          "press 540 700      # hold to run\n"
+                                          "wait 1400          # the first level is a straight 300 m\n"
+                                          "release 540 700\n"
+                                          "wait 120\n"
+                                          "tap 540 370        # NEXT on the success screen\n"
+                                          "wait 60\n";
+    RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 1700 --input-script " +
+                         dir / "play.script" + " --events " + dir / "ev.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto events = ReadEvents(dir / "ev.jsonl");
+    auto passed = Named(events, "level_passed");
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0]["level_index"], 1);
+    std::vector<std::string> screens;
+    for (const auto& e : Named(events, "screen_opened")) {
+        screens.push_back(e["screen"]);
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"MenuForm", "GameForm", "SuccForm", "MenuForm"}));
+    auto loaded = Named(events, "level_loaded");
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1]["id"], 2);
+    EXPECT_EQ(loaded[1]["index"], 1);
+    EXPECT_GT(loaded[1]["frame"].get<int>(), passed[0]["frame"].get<int>());
+    RunResult dump = Shell(std::string(SR_SAVE_TOOL) + " dump " + dir / "data/d.dat");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_EQ(nlohmann::json::parse(dump.output)["LevelIndex"], 1);
+    // The level end went to the analytics file too.
+    std::ifstream analytics(dir / "data/analytics.jsonl");
+    std::stringstream text;
+    text << analytics.rdbuf();
+    EXPECT_NE(text.str().find("\"StageResults\":\"StageSucc\""), std::string::npos) << text.str();
+}
+
 TEST(AppTest, LevelOptionPlaysThatRowWithoutChangingTheProgress) {
     TempDir dir;
     RunResult r =
@@ -355,10 +380,9 @@ TEST(AppTest, WithNoDisplayARunNeedsAFrameCountAndHeadlessRunsUntilStopped) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Wait until start-up has finished (up to 30 s: a sanitizer build starts slowly), then ask it to
-    // stop as a service manager would.
+    // Wait until start-up has finished, then ask it to stop as a service manager would.
     bool started = false;
-    for (int i = 0; i < 1200 && !started; ++i) {
+    for (int i = 0; i < 2400 && !started; ++i) { // up to a minute (sanitizer builds start slowly)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         started = !Named(ReadEvents(dir / "ev.jsonl"), "startup_finished").empty();
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/assets/resource_package.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
@@ -36,12 +38,21 @@ using namespace engine;
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: shape-prop-shots OUTDIR [--location Gallery] [--size WxH] [--at Z]... [--frames N]\n");
+constexpr const char* kUsage =
+    "usage: shape-prop-shots OUTDIR [--location Gallery] [--size WxH] [--at Z]... [--frames N]\n";
+
+/// A bad command line: names the problem, shows the usage, exit status 2 (nothing is written).
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "shape-prop-shots: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
 bool ParseFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
@@ -49,38 +60,50 @@ bool ParseFloat(const std::string& s, float& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        return Usage();
-    }
-    fs::path out = argv[1];
+    engine::RegisterModuleTypes();
+    fs::path out;
     std::string location = "Gallery";
     int width = 540, height = 960, frames = 45;
     std::vector<float> stations;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--location" && i + 1 < argc) {
-            location = argv[++i];
-        } else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 &&
-                   width > 0 && height > 0) {
-            ++i;
-        } else if (a == "--at" && i + 1 < argc) {
-            float z = 0.0f;
-            if (!ParseFloat(argv[++i], z)) {
-                std::fprintf(stderr, "shape-prop-shots: --at wants a number, not '%s'\n", argv[i]);
-                return 2;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        const bool hasValue = i + 1 < argc;
+        if (a == "--location" || a == "--size" || a == "--at" || a == "--frames") {
+            if (!hasValue) {
+                return UsageError(a + " needs a value");
             }
-            stations.push_back(z);
-        } else if (a == "--frames" && i + 1 < argc && std::sscanf(argv[i + 1], "%d", &frames) == 1 && frames > 0) {
-            ++i;
+            const std::string v = argv[++i];
+            const size_t x = v.find('x');
+            if (a == "--location") {
+                location = v;
+            } else if (a == "--size") {
+                if (x == std::string::npos || !ParseInt(v.substr(0, x), width) || !ParseInt(v.substr(x + 1), height) ||
+                    width < 16 || height < 16 || width > 4096 || height > 4096) {
+                    return UsageError("--size wants WxH from 16x16 to 4096x4096, not '" + v + "'");
+                }
+            } else if (a == "--at") {
+                float z = 0.0f;
+                if (!ParseFloat(v, z)) {
+                    return UsageError("--at wants a number, not '" + v + "'");
+                }
+                stations.push_back(z);
+            } else if (!ParseInt(v, frames) || frames < 1 || frames > 10000) {
+                return UsageError("--frames wants a count from 1 to 10000, not '" + v + "'");
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (out.empty()) {
+            out = a;
         } else {
-            return Usage();
+            return UsageError("one folder only, not also '" + a + "'");
         }
     }
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out)) {
-        std::fprintf(stderr, "shape-prop-shots: %s is not a folder\n", out.string().c_str());
-        return 1;
+    if (out.empty()) {
+        return UsageError("no output folder given");
     }
 
     // The window and its context outlive the world, whose renderer still frees GPU objects.
@@ -119,7 +142,13 @@ int main(int argc, char** argv) {
     auto handle = package->LoadAssetSync<GameObject>(location);
     GameObject* level = handle && handle->IsValid() ? handle->InstantiateSync() : nullptr;
     if (!level) {
-        std::fprintf(stderr, "shape-prop-shots: %s does not load\n", location.c_str());
+        std::fprintf(stderr, "shape-prop-shots: the prefab %s does not load from the package\n", location.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out)) {
+        std::fprintf(stderr, "shape-prop-shots: %s is not a folder\n", out.string().c_str());
         return 1;
     }
     for (Camera* c : level->GetComponentsInChildren<Camera>(true)) {

@@ -16,6 +16,9 @@ namespace engine::detail {
 
 namespace {
 
+// Static colliders built in one batch at least this large are added to Bullet in shuffled order.
+constexpr size_t kShuffledBatch = 64;
+
 // Rigidbody drag (v /= 1 + drag * dt each step) expressed as Bullet's damping (v *= (1 - d)^dt).
 btScalar DragToDamping(float drag, float dt) {
     if (drag <= 0.0f || dt <= 0.0f) {
@@ -269,6 +272,7 @@ void PhysicsWorldImpl::ApplyPending() {
     while (!rebuild_.empty()) {
         auto list = std::move(rebuild_);
         rebuild_.clear();
+        std::vector<ColliderEntry*> statics;
         for (ColliderEntry* e : list) {
             e->rebuildQueued = false;
             if (e->retired) {
@@ -277,8 +281,13 @@ void PhysicsWorldImpl::ApplyPending() {
             DropRep(*e);
             e->body = FindBody(e->transform);
             e->tag.body = e->body;
-            BuildRep(*e);
+            if (e->body) {
+                BuildRep(*e); // in order: a body's first solid collider gives it its material
+            } else {
+                statics.push_back(e);
+            }
         }
+        BuildStatics(statics);
     }
     for (auto& b : bodies_) {
         if (b->compoundDirty) {
@@ -298,6 +307,55 @@ void PhysicsWorldImpl::ApplyPending() {
     retiredBodies_.clear();
     shapeGraveyard_.clear();
     meshGraveyard_.clear();
+}
+
+void PhysicsWorldImpl::BuildStatics(std::vector<ColliderEntry*>& statics) {
+    // Bullet's broadphase tree puts each new leaf beside the leaf nearest to it, so leaves added
+    // in the order a level lays them out (along the track) grow the tree into a chain, and every
+    // insert and overlap query then walks most of it: a level of 2300 colliders took 14 ms to
+    // add. Added in a shuffled (but fixed, so runs repeat) order, the tree stays shallow.
+    if (statics.size() >= kShuffledBatch) {
+        std::uint64_t state = 0x853C49E6748FEA9Bull;
+        for (size_t i = statics.size() - 1; i > 0; --i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            std::swap(statics[i], statics[static_cast<size_t>((state >> 33) % (i + 1))]);
+        }
+    }
+    for (ColliderEntry* e : statics) {
+        BuildRep(*e);
+    }
+}
+
+void PhysicsWorldImpl::ApplyPendingNow() {
+    if (shutdown_ || stepping_ || dispatching_ || hookDepth_ > 0) {
+        return;
+    }
+    CatchUp();
+    if (broadphaseUnsettled_) {
+        SettleBroadphase();
+    }
+}
+
+void PhysicsWorldImpl::CatchUp() {
+    if (HasPending()) {
+        ApplyPending();
+    }
+    PushTransforms();
+    if (HasPending()) {
+        ApplyPending(); // a collider was re-parented or scaled by code
+    }
+}
+
+void PhysicsWorldImpl::SettleBroadphase() {
+    // The broadphase keeps new objects in its tree of moving objects and moves those that stay put
+    // to its tree of still ones over its next two passes, all of a pass's objects at once: after a
+    // level load that is thousands of tree moves in the first steps. Run those passes now. (A full
+    // re-balance of the trees on top, btDbvtBroadphase::optimize, costs more than it saves: the
+    // shuffled inserts already keep them shallow.)
+    for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i) {
+        broadphase_->collide(dispatcher_.get());
+    }
+    broadphaseUnsettled_ = false;
 }
 
 void PhysicsWorldImpl::BuildRep(ColliderEntry& e) {
@@ -352,6 +410,7 @@ void PhysicsWorldImpl::BuildRep(ColliderEntry& e) {
     e.bt->setRestitution(c.Bounciness());
     e.bt->setUserPointer(&e.tag);
     dynamics_->addCollisionObject(e.bt.get(), kGroup, kMask);
+    broadphaseUnsettled_ = true;
     // Static objects take no part in activation, as Bullet does for bodies of mass 0.
     e.bt->setActivationState(ISLAND_SLEEPING);
     e.rep = RepKind::Static;
@@ -362,6 +421,7 @@ void PhysicsWorldImpl::DropRep(ColliderEntry& e) {
     case RepKind::Static:
     case RepKind::Follower:
         dynamics_->removeCollisionObject(e.bt.get());
+        broadphaseUnsettled_ = broadphaseUnsettled_ || e.rep == RepKind::Static;
         e.bt.reset();
         if (e.rep == RepKind::Follower && e.body) {
             EraseOne(e.body->triggers, &e);

@@ -312,13 +312,7 @@ bool PhysicsWorldImpl::Raycast(Vec3 origin, Vec3 direction, float maxDistance, L
     // Outside the step and the hooks, bring Bullet up to date first: objects made or moved by code
     // since the last step are seen.
     if (!stepping_ && !dispatching_ && hookDepth_ == 0) {
-        if (HasPending()) {
-            ApplyPending();
-        }
-        PushTransforms();
-        if (HasPending()) {
-            ApplyPending();
-        }
+        CatchUp();
     }
     Vec3 dir = direction / length;
     float distance = std::min(maxDistance, Physics::kMaxRayLength);

@@ -123,7 +123,14 @@ void PhysicsWorldImpl::PushColliderPose(ColliderEntry& e) {
         return;
     }
     if (e.rep == RepKind::Static) {
-        e.bt->setWorldTransform(ColliderWorldPose(e));
+        const btTransform pose = ColliderWorldPose(e);
+        const btTransform& built = e.bt->getWorldTransform();
+        if (pose.getOrigin() == built.getOrigin() && pose.getBasis() == built.getBasis()) {
+            // Placed where it already is (a freshly instantiated object reports its transform
+            // changed): a box refresh would move it back into the broadphase's moving tree.
+            return;
+        }
+        e.bt->setWorldTransform(pose);
         e.bt->setInterpolationWorldTransform(e.bt->getWorldTransform());
         dynamics_->updateSingleAabb(e.bt.get());
         return;

@@ -107,7 +107,9 @@ float RunnerBody::TopField(Vec3 p) {
 
 float RunnerBody::BottomField(Vec3 p) {
     float top = 0.978f - p.y;
-    float legs = p.y - (0.80f + 0.55f * SoftAbs(p.x, 0.01f) + (p.z < 0.0f ? -0.03f : 0.0f));
+    // The leg openings sit a little lower at the back, turning smoothly round the hip.
+    float back = std::clamp(0.5f - p.z / 0.08f, 0.0f, 1.0f);
+    float legs = p.y - (0.80f + 0.55f * SoftAbs(p.x, 0.01f) - 0.03f * back * back * (3.0f - 2.0f * back));
     return std::min({top, legs, 0.24f - std::fabs(p.x)}); // the hands hang beside the hips
 }
 

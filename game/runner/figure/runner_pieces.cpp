@@ -61,7 +61,7 @@ float ShortsField(Vec3 p) {
 
 float SwimsuitField(Vec3 p) {
     float top = StrapLine(p.x, 1.29f, 1.45f, 0.06f, 0.11f) - p.y;
-    float legs = p.y - (0.83f + 0.62f * SoftAbs(p.x, 0.01f) + (p.z < 0.0f ? -0.035f : 0.0f));
+    float legs = p.y - (0.83f + 0.62f * SoftAbs(p.x, 0.01f) - 0.035f * Smoothstep(0.04f, -0.04f, p.z));
     float side = (p.y > 1.0f ? 0.168f : 0.235f) - std::fabs(p.x);
     return std::min({top, legs, side});
 }
@@ -373,16 +373,16 @@ SurfaceMesh Face() {
     for (float side : {-1.0f, 1.0f}) {
         float x = 0.036f * side;
         const float y = 1.626f;
-        AddBlob(s, kWhite, x, y, {0.0175f, 0.0135f, 0.006f}, 0.0f, -6.0f * side);
-        AddBlob(s, kIris, x + 0.002f * side, y - 0.0005f, {0.0105f, 0.0118f, 0.0045f}, 0.0035f);
-        AddBlob(s, kDark, x + 0.002f * side, y - 0.0005f, {0.0055f, 0.0062f, 0.0035f}, 0.006f);
-        AddBlob(s, kWhite, x + 0.0055f * side, y + 0.0045f, {0.0028f, 0.0028f, 0.002f}, 0.0085f);
-        // Lashes along the upper lid and a brow above.
-        AddBlob(s, kDark, x + 0.0015f * side, y + 0.0115f, {0.019f, 0.0032f, 0.004f}, 0.003f, -10.0f * side);
-        AddBlob(s, kDark, x + 0.003f * side, y + 0.031f, {0.018f, 0.0032f, 0.0035f}, 0.0025f, 8.0f * side);
+        AddBlob(s, kWhite, x, y, {0.019f, 0.0145f, 0.006f}, 0.0f, 6.0f * side);
+        AddBlob(s, kIris, x + 0.0015f * side, y - 0.0005f, {0.0115f, 0.0128f, 0.0045f}, 0.0035f);
+        AddBlob(s, kDark, x + 0.0015f * side, y - 0.0005f, {0.006f, 0.0068f, 0.0035f}, 0.006f);
+        AddBlob(s, kWhite, x + 0.0055f * side, y + 0.005f, {0.003f, 0.003f, 0.002f}, 0.0085f);
+        // Lashes along the upper lid, thicker at the outer corner, and a soft arched brow.
+        AddBlob(s, kDark, x + 0.002f * side, y + 0.0125f, {0.0205f, 0.0034f, 0.004f}, 0.003f, 10.0f * side);
+        AddBlob(s, kDark, x + 0.0025f * side, y + 0.033f, {0.0175f, 0.003f, 0.0035f}, 0.0025f, -6.0f * side);
     }
-    AddBlob(s, kLips, 0.0f, 1.5705f, {0.0165f, 0.0042f, 0.0045f}, 0.0015f);
-    AddBlob(s, kLips, 0.0f, 1.5635f, {0.0135f, 0.0052f, 0.005f}, 0.0012f);
+    AddBlob(s, kLips, 0.0f, 1.5705f, {0.0175f, 0.0045f, 0.0048f}, 0.0015f);
+    AddBlob(s, kLips, 0.0f, 1.5632f, {0.0145f, 0.0058f, 0.0052f}, 0.0012f);
     return s;
 }
 

@@ -1,5 +1,9 @@
 // The render and animation asset formats, loaded through the asset package from the fixture
 // package tests/data/render/ViewPackage (editor simulation).
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/anim_writers.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -185,4 +189,32 @@ TEST_F(AssetFormatsTest, GeneratedMeshesComeFromTheRegisteredGenerator) {
     // The error names the generators there are, so a typo is easy to see.
     EXPECT_FALSE(Load<Mesh>("BadGenerator"));
     EXPECT_TRUE(log.Contains("TestStrip")) << log.Text();
+}
+
+TEST_F(AssetFormatsTest, WrittenClipsAndControllersReadBackTheSame) {
+    // Tools write clips and controllers with the writers; what they write must load as the same.
+    auto open = Load<AnimationClip>("Open");
+    auto controller = Load<AnimatorController>("CrateController");
+    ASSERT_TRUE(open && controller) << log.Text();
+    const std::filesystem::path root = dataFolder.Path() / "RoundTrip";
+    std::filesystem::create_directories(root / "Anim");
+    for (const char* clip : {"Open", "Shut"}) {
+        std::ofstream(root / "Anim" / (std::string(clip) + ".anim")) << WriteClipJson(*Load<AnimationClip>(clip));
+    }
+    std::ofstream(root / "Anim" / "Written.controller") << WriteControllerJson(*controller);
+    AssetPackages::Destroy();
+    AssetPackages::Initialize();
+    ResourcePackage* again = AssetPackages::CreatePackage("RoundTrip");
+    auto op = again->InitializeAsync(EditorSimulateModeParameters{root.string()});
+    Step(2);
+    ASSERT_EQ(op->Status(), EOperationStatus::Succeed) << log.Text();
+    auto clip = again->LoadAssetSync<AnimationClip>("Open")->GetAssetObject<AnimationClip>();
+    auto written = again->LoadAssetSync<AnimatorController>("Written")->GetAssetObject<AnimatorController>();
+    ASSERT_TRUE(clip && written) << log.Text();
+    EXPECT_EQ(WriteClipJson(*clip), WriteClipJson(*open));
+    EXPECT_EQ(clip->Events().size(), open->Events().size());
+    EXPECT_EQ(WriteControllerJson(*written), WriteControllerJson(*controller));
+    ASSERT_NE(written->GetState("Opening"), nullptr);
+    EXPECT_EQ(written->GetState("Opening")->motion, clip); // clips are referred to by location
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
 }

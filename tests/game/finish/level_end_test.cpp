@@ -101,13 +101,19 @@ TEST_F(LevelEndTest, CrossingAgainRecordsNothingMoreAndOpensNoSecondScreen) {
     EXPECT_EQ(levelEnds.size(), 1u);
 }
 
-TEST_F(LevelEndTest, ChallengeLevelLeavesTheNormalCounterAlone) {
-    level->configData.Mode = 1;
+TEST_F(LevelEndTest, ChallengeLevelIsPassedAndTheNormalCounterStays) {
+    LevelConfigData row;
+    row.ID = 101;
+    row.Mode = 1;
+    level->Init(row);
+    PlayerDataCtr::Instance().InitChallengeLevels(std::vector<LevelConfigData>{row});
+    std::vector<int> passed;
+    PlayerDataCtr::Instance().onPassedChallengeLevel.Subscribe([&](int id) { passed.push_back(id); });
     const int before = LevelIndex();
     Cross();
     StepSeconds(4.0f);
+    EXPECT_EQ(passed, std::vector<int>{101});
     EXPECT_EQ(LevelIndex(), before);
-    EXPECT_TRUE(levelEnds.empty());
     EXPECT_TRUE(IsScreenOpen<SuccForm>());
 }
 
@@ -117,6 +123,20 @@ TEST_F(LevelEndTest, WithoutACurrentLevelNothingIsRecordedButTheScreenStillOpens
     Cross();
     StepSeconds(4.0f);
     EXPECT_EQ(LevelIndex(), before);
+    EXPECT_TRUE(IsScreenOpen<SuccForm>());
+}
+
+TEST_F(LevelEndTest, FinishWithoutItsSpotOrShotSaysSoAndStillEndsTheRun) {
+    level->configData.Mode = 0;
+    finish->playerMovePoint = nullptr;
+    finish->cameraPoint = nullptr;
+    const int before = LevelIndex();
+    Cross();
+    EXPECT_TRUE(log.Contains("playerMovePoint is not set"));
+    const engine::Vec3 crossedAt = runner->transform()->Position();
+    StepSeconds(4.0f);
+    EXPECT_NEAR(glm::distance(runner->transform()->Position(), crossedAt), 0.0f, 1e-3f);
+    EXPECT_EQ(LevelIndex(), before + 1);
     EXPECT_TRUE(IsScreenOpen<SuccForm>());
 }
 

@@ -26,6 +26,7 @@ protected:
         runner_test::MakeRunnerPackage(dataFolder.Path() / "assets", kSkinTable);
         package = runner_test::StartPackage(world, dataFolder.Path() / "assets");
         ASSERT_NE(package, nullptr) << log.Text();
+        PlayerDataCtr::Instance(); // up before any runner, as in the game
         auto data = std::make_unique<PlayerData>();
         data->SkinID = 1003;
         PlayerDataCtr::SetPlayerData(std::move(data));
@@ -114,4 +115,33 @@ TEST_F(SkinApplierTest, SkinWithoutARowOrTemplateIsLoggedAndChangesNothing) {
         EXPECT_EQ(Slot(*p, 0), before);
         EXPECT_EQ(applier->AppliedSkin(), 1003);
     }
+}
+
+TEST_F(SkinApplierTest, TheSkinsOutfitGoesOnAfterInitAndChangesWithTheSkin) {
+    Player* p = NewRunner();
+    ASSERT_NE(p, nullptr) << log.Text();
+    p->Init(); // as the game controller does right after making her
+    EXPECT_EQ(p->originBodyColor, Skin(1003)->skinColor);
+    EXPECT_EQ(p->originUnderwearColor, Skin(1003)->underwearColor);
+    Step(1); // her first frame: the skin's outfit goes on
+    auto wearing = [&](int id) {
+        for (const auto& c : p->currentClothings) {
+            if (c && c->ID() == id && c->gameObject()->ActiveSelf()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int buns = 104, ponytail = 101;
+    EXPECT_TRUE(wearing(buns));
+    PlayerDataCtr::Instance().onUpdateSkin.Raise(1001);
+    EXPECT_FALSE(wearing(buns));
+    EXPECT_TRUE(wearing(ponytail));
+    // Outfit resets now keep the new skin.
+    EXPECT_EQ(p->originBodyColor, Skin(1001)->skinColor);
+    EXPECT_EQ(p->originUnderwearColor, Skin(1001)->underwearColor);
+    p->ClearClothings();
+    EXPECT_EQ(Slot(*p, 0), Skin(1001)->skinColor);
+    EXPECT_EQ(Slot(*p, 1), Skin(1001)->underwearColor);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/assets/texture.h"
+#include "tests/support/read_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
@@ -12,12 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 } // namespace
 
@@ -35,7 +31,7 @@ TEST(RunnerFigureToolTest, WrittenContentIsThePackagesOwn) {
         }
         fs::path rel = fs::relative(e.path(), dir.Path());
         ASSERT_TRUE(fs::exists(package / rel)) << rel << " is not in the package";
-        EXPECT_EQ(Read(e.path()), Read(package / rel)) << rel << " differs: run the tool into the package";
+        EXPECT_EQ(ReadFile(e.path()), ReadFile(package / rel)) << rel << " differs: run the tool into the package";
         ++files;
     }
     EXPECT_GT(files, 60);
@@ -47,7 +43,7 @@ TEST(RunnerFigureToolTest, PhotoWritesAPictureOfTheAskedSize) {
     auto r = testing_support::RunCommand(std::string(SR_TOOL_BINARY) + " photo '" + png.string() +
                                          "' --energy 100 --outfit Clothing_Dress --clip Dance --size 64 96");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string bytes = Read(png);
+    std::string bytes = ReadFile(png);
     auto image = engine::Texture::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 64);

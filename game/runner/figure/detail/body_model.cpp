@@ -20,7 +20,7 @@ constexpr Vec3 kJawRadii{0.064f, 0.056f, 0.064f};
 float HeadDistance(Vec3 p) {
     float d = SMin(Ellipsoid(p, kSkullCentre, kSkullRadii), Ellipsoid(p, kJawCentre, kJawRadii), 0.035f);
     // A small nose.
-    d = SMin(d, Ellipsoid(p, {0, 1.602f, 0.106f}, {0.011f, 0.019f, 0.012f}), 0.018f);
+    d = SMin(d, Ellipsoid(p, {0, 1.603f, 0.101f}, {0.010f, 0.017f, 0.010f}), 0.016f);
     return d;
 }
 
@@ -53,7 +53,7 @@ BodyModel::BodyModel(Vec3 shapes) {
     cone({0, 1.38f, -0.005f}, 0.050f * (1.0f + 0.25f * body), {0, 1.55f, 0.0f}, 0.043f, kNeck, 0.04f);
     ell(kSkullCentre, kSkullRadii, kHead, 0.035f);
     ell(kJawCentre, kJawRadii, kHead, 0.035f);
-    ell({0, 1.602f, 0.106f}, {0.011f, 0.019f, 0.012f}, kHead, 0.018f);
+    ell({0, 1.603f, 0.101f}, {0.010f, 0.017f, 0.010f}, kHead, 0.016f);
     for (int side = 0; side < 2; ++side) {
         float s = side == 0 ? -1.0f : 1.0f;
         int arm = side == 0 ? kLeftUpperArm : kRightUpperArm;
