@@ -1,10 +1,13 @@
 #include "engine/assets/texture.h"
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <stb_image.h>
+
+#include "engine/assets/detail/png_fast.h"
 
 namespace engine {
 
@@ -28,6 +31,9 @@ Color Texture::GetPixel(int x, int y) const {
 std::shared_ptr<Texture> Texture::Decode(const std::uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         throw std::runtime_error("image file too large");
+    }
+    if (std::optional<detail::DecodedImage> png = detail::DecodePngFast(data, size)) {
+        return std::make_shared<Texture>(png->width, png->height, std::move(png->rgba));
     }
     int w = 0;
     int h = 0;

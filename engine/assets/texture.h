@@ -26,7 +26,8 @@ public:
     Color GetPixel(int x, int y) const;
 
     /// Decodes PNG (or any format stb_image reads) bytes; throws std::runtime_error with the
-    /// decoder's reason when they do not decode.
+    /// decoder's reason when they do not decode. The usual PNGs (8 bits a channel, not
+    /// interlaced) are inflated with libdeflate, several times faster; the pixels are the same.
     static std::shared_ptr<Texture> Decode(const std::uint8_t* data, size_t size);
 
 private:

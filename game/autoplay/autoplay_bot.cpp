@@ -9,6 +9,17 @@ namespace autoplay {
 namespace {
 /// Frames the bot waits after a tap before it looks for the next button (a screen changing).
 constexpr int kTapCooldown = 20;
+
+/// The lanes of the slideway she rides.
+std::vector<float> LanesUnder(const Sight& sight) {
+    const float z = sight.runner.position.z;
+    for (const SeenProp& p : sight.props) {
+        if (p.kind == SightKind::Slideway && p.min.z <= z && z <= p.max.z + 1.0f) {
+            return p.lanes;
+        }
+    }
+    return {};
+}
 } // namespace
 
 AutoplayBot::AutoplayBot(std::shared_ptr<engine::ScriptedInput> input) : finger_(std::move(input)) {}
@@ -54,7 +65,10 @@ void AutoplayBot::Play(float dt) {
     float drag = 0.0f;
     if (r.onLogBridge) {
         drag = BalanceDrag(r);
-    } else if (r.canMove && !r.riding) {
+    } else if (r.mode == RunnerMode::Slideway) {
+        drag = LaneDrag(r, PlanRoute(sight), LanesUnder(sight));
+        steering_ = {};
+    } else if (r.mode != RunnerMode::Carried) {
         drag = ChooseDrag(r, PlanRoute(sight), steering_, dt);
     } else {
         steering_ = {};

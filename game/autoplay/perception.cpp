@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/spline_path_follower.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "game/props/enemy_female.h"
 #include "game/props/prop.h"
+#include "game/props/slideway.h"
+#include "game/props/slideway_exit.h"
 #include "game/runner/player.h"
 
 namespace autoplay {
@@ -21,6 +25,12 @@ namespace {
 constexpr float kLookAhead = 60.0f;
 /// How far behind her a prop still matters (its far end): her own length and a knock-back.
 constexpr float kLookBehind = 4.0f;
+/// The energy a runner needs to stay on a slideway.
+constexpr float kSlidewayEnergy = 30.0f;
+/// How far past a slideway's entry its jump puts her on a lane.
+constexpr float kJumpLength = 3.0f;
+/// The share of her speed a treadmill pushes her back by.
+constexpr float kTreadmillPush = 0.4f;
 
 /// Reads one number field of a component by its serialised name, the way an inspector shows it:
 /// a hole's size or a wall's strength is what the player sees of it.
@@ -95,9 +105,23 @@ bool InView(const engine::Camera& camera, engine::Vec3 lo, engine::Vec3 hi) {
     return false;
 }
 
+RunnerMode ModeOf(const Player& p) {
+    if (p.isSlide) {
+        return RunnerMode::Swim;
+    }
+    if (!p.isCanMove || p.isEnterTrampoline) {
+        return RunnerMode::Carried;
+    }
+    if (p.isSlideway) {
+        return RunnerMode::Slideway;
+    }
+    return p.isFlying ? RunnerMode::Fly : RunnerMode::Run;
+}
+
 SeenRunner SeeRunner(const Player& p) {
     SeenRunner r;
     r.present = true;
+    r.mode = ModeOf(p);
     const engine::Transform* t = p.transform();
     r.position = t->Position();
     const engine::Vec3 f = t->Forward();
@@ -106,13 +130,74 @@ SeenRunner SeeRunner(const Player& p) {
     r.canMove = p.isCanMove;
     r.onLogBridge = p.isEnterSingleLogBridge;
     r.bridgeAngle = p.currentBridgeAngle;
-    r.riding = p.isSlideway || p.isSlide || p.isFlying || p.isEnterTrampoline;
     r.xMin = p.xLimitMin;
     r.xMax = p.xLimitMax;
     r.moveSpeed = p.moveSpeed;
     r.swipeSpeed = p.swipeSpeed;
     r.turnYaw = p.newRotationY;
+    if (r.mode == RunnerMode::Swim) {
+        // The path carries her node; what the drag moves, and what a player watches, is her model.
+        if (const engine::Transform* model = p.child.Get()) {
+            r.position.x = model->Position().x;
+        }
+        r.yaw = 0.0f;
+        if (const engine::SplinePathFollower* follower = p.splineController.Get()) {
+            r.moveSpeed = follower->Speed();
+        }
+    }
     return r;
+}
+
+/// What a prop's class and fields say beyond its box: a hole's size, a wall's strength, a
+/// slideway's lanes, the boxer's patrol, a treadmill's drain.
+void ReadDetails(Prop& prop, const SeenRunner& runner, SeenProp& seen) {
+    switch (seen.kind) {
+    case SightKind::Hole:
+        seen.threshold = ReadNumber(prop, "HoleEnergy", 0.0f);
+        break;
+    case SightKind::Wall:
+        seen.threshold = ReadNumber(prop, "energy", 100.0f);
+        break;
+    case SightKind::Slideway:
+        seen.threshold = kSlidewayEnergy;
+        if (auto* slideway = dynamic_cast<Slideway*>(&prop)) {
+            for (const auto& lane : slideway->points) {
+                if (lane) {
+                    seen.lanes.push_back(lane->Position().x);
+                }
+            }
+            const SlidewayExit* exit = slideway->slidewayExit.Get();
+            // The lanes begin where the jump from the entry lands; the prop is seen as far as its
+            // chutes reach, so it stays in sight while she rides.
+            seen.rideStart = seen.max.z + kJumpLength;
+            seen.rideEnd = exit ? exit->transform()->Position().z : seen.max.z;
+            seen.max.z = std::max(seen.max.z, seen.rideEnd);
+        }
+        break;
+    case SightKind::Hurt:
+        if (auto* boxer = dynamic_cast<Enemy_Female*>(&prop)) {
+            // Her reach sweeps the whole patrol, as a player sees after watching her a moment.
+            const float half = 0.5f * (seen.max.x - seen.min.x);
+            seen.min.x = std::min(boxer->firstX, boxer->secondX) - half;
+            seen.max.x = std::max(boxer->firstX, boxer->secondX) + half;
+        }
+        break;
+    case SightKind::Drain: {
+        // Her time on the belt at the speed it leaves her, in ticks of its drain.
+        const float tick = std::max(0.05f, ReadNumber(prop, "DotTime", 0.25f));
+        const float seconds = (seen.max.z - seen.min.z) / std::max(1.0f, (1.0f - kTreadmillPush) * runner.moveSpeed);
+        seen.energy = ReadNumber(prop, "AddEnergyNum", 0.0f) * (std::ceil(seconds / tick) + 1.0f);
+        break;
+    }
+    case SightKind::Deadly:
+        if (seen.min.x <= runner.xMin && seen.max.x >= runner.xMax) {
+            // Water across the whole track lies under a ride or a bridge: nothing to steer by.
+            seen.kind = SightKind::Neutral;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -121,8 +206,15 @@ SightKind KindOf(const std::string& type, float energy) {
     if (type == "Consumables") {
         return energy < 0.0f ? SightKind::Loss : SightKind::Gain;
     }
-    if (type == "Obstacle" || type == "CollisionProp" || type == "EnemyFemale" || type == "EnemyGirl") {
+    if (type == "Obstacle" || type == "CollisionProp" || type == "Enemy_Female") {
         return SightKind::Hurt;
+    }
+    if (type == "Enemy_Girl") {
+        // Bumped aside with a hip check, she gives what she carries.
+        return energy < 0.0f ? SightKind::Loss : SightKind::Gain;
+    }
+    if (type == "Treadmill") {
+        return SightKind::Drain;
     }
     if (type == "Water") {
         return SightKind::Deadly;
@@ -168,19 +260,15 @@ Sight Look() {
             continue;
         }
         SeenProp seen;
-        if (!PropBounds(*prop, seen.min, seen.max) || seen.max.z < z - kLookBehind || seen.min.z > z + kLookAhead ||
-            !InView(*camera, seen.min, seen.max)) {
+        if (!PropBounds(*prop, seen.min, seen.max) || seen.min.z > z + kLookAhead) {
             continue;
         }
         seen.type = prop->TypeName();
         seen.energy = prop->blendShapeValue;
         seen.kind = KindOf(seen.type, seen.energy);
-        if (seen.kind == SightKind::Hole) {
-            seen.threshold = ReadNumber(*prop, "HoleEnergy", 0.0f);
-        } else if (seen.kind == SightKind::Wall) {
-            seen.threshold = ReadNumber(*prop, "energy", 100.0f);
-        } else if (seen.kind == SightKind::Slideway) {
-            seen.threshold = 30.0f;
+        ReadDetails(*prop, sight.runner, seen);
+        if (seen.max.z < z - kLookBehind || !InView(*camera, seen.min, seen.max)) {
+            continue;
         }
         sight.props.push_back(std::move(seen));
     }

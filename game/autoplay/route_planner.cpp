@@ -11,56 +11,176 @@ namespace {
 constexpr float kHorizon = 50.0f;      // metres planned ahead
 constexpr float kSlice = 1.0f;         // metres between slices
 constexpr float kCell = 0.1f;          // across the track
-constexpr float kShiftPerSlice = 0.3f; // the sideways move she makes safely in a metre
-constexpr float kBodyRadius = 0.3f;    // half the runner's width
-constexpr float kSafety = 0.15f;       // room kept from things to keep off
+constexpr float kShiftPerSlice = 0.3f; // the sideways move she makes safely in a metre at 15 m/s
+constexpr float kRunSpeed = 15.0f;
+constexpr float kBodyRadius = 0.3f; // half the runner's width
+constexpr float kSafety = 0.15f;    // room kept from things to keep off
 
 constexpr float kDeadly = 1.0e6f;
 constexpr float kHurt = 2000.0f;
-constexpr float kPickupWeight = 60.0f; // per 10 energy
 constexpr float kGate = 15.0f;
-constexpr float kPickupReach = 0.1f; // overlap aimed for with a pick-up
+/// A pick-up is surely taken when she runs this far into its box, and maybe touched as far out as
+/// her half width and a margin: paths through the band between pay for not knowing.
+constexpr float kSureReach = 0.15f;
+constexpr float kMaybeReach = kBodyRadius + 0.1f;
+constexpr float kUnsure = 150.0f;
+/// Off a slideway's lanes, between two of them: a lane switch on its way.
+constexpr float kOffLane = 30.0f;
+constexpr float kLaneWidth = 0.2f;
+/// Past everything in sight she likes to be well fed (the game's fun), but not so full that a hole
+/// coming into sight finds her too big to slim down in time: a price a unit of energy below and
+/// above this.
+constexpr float kEnergyLiked = 70.0f;
+constexpr float kBelowLiked = 3.0f;
+constexpr float kAboveLiked = 0.05f;
+/// Energies are told apart to this step (pick-ups come in tens).
+constexpr float kEnergyStep = 5.0f;
+constexpr int kEnergyBuckets = static_cast<int>(100.0f / kEnergyStep) + 1;
 
-/// Cost grid: slices along z, cells across x.
+/// A feature that judges her energy where she reaches it, across [xa, xb] of the track.
+struct Judge {
+    SightKind kind;
+    float threshold;
+    float xa;
+    float xb;
+};
+
+/// Prices, energy changes and judges over slices along z and cells across x.
 struct Grid {
     int slices = 0;
     int cells = 0;
     float x0 = 0.0f;
+    float z0 = 0.0f;
     std::vector<float> cost;
-    float& At(int s, int c) { return cost[static_cast<size_t>(s) * cells + c]; }
+    std::vector<float> delta;
+    std::vector<std::vector<Judge>> judges;
+
+    size_t Index(int s, int c) const { return static_cast<size_t>(s) * cells + c; }
     float X(int c) const { return x0 + c * kCell; }
+    int Slice(float z) const { return static_cast<int>(std::round((z - z0) / kSlice)); }
+    /// Calls f(s, c) for the cells of slices [za, zb] whose runner would be within `reach` of
+    /// [xa, xb] (outside it with `outside`).
+    template <class F> void ForCells(float za, float zb, float xa, float xb, float reach, bool outside, F f) {
+        const int s0 = std::max(0, static_cast<int>(std::floor((za - z0) / kSlice)));
+        const int s1 = std::min(slices - 1, static_cast<int>(std::ceil((zb - z0) / kSlice)));
+        for (int s = s0; s <= s1; ++s) {
+            for (int c = 0; c < cells; ++c) {
+                const float x = X(c);
+                const bool in = x + reach >= xa && x - reach <= xb;
+                if (in != outside) {
+                    f(s, c);
+                }
+            }
+        }
+    }
+    void Price(float za, float zb, float xa, float xb, float reach, float value, bool outside = false) {
+        ForCells(za, zb, xa, xb, reach, outside, [&](int s, int c) { cost[Index(s, c)] += value; });
+    }
 };
 
-/// Adds `value` to the cells of slices [za, zb] whose runner would overlap [xa, xb].
-void Mark(Grid& g, float z0, float za, float zb, float xa, float xb, float value, float reach) {
-    const int s0 = std::max(0, static_cast<int>(std::floor((za - z0) / kSlice)));
-    const int s1 = std::min(g.slices - 1, static_cast<int>(std::ceil((zb - z0) / kSlice)));
-    for (int s = s0; s <= s1; ++s) {
-        for (int c = 0; c < g.cells; ++c) {
-            const float x = g.X(c);
-            if (x + reach >= xa && x - reach <= xb) {
-                g.At(s, c) += value;
-            }
+float JudgePrice(const Judge& j, float energy) {
+    switch (j.kind) {
+    case SightKind::Hole: // a big runner is stuck and the run is lost
+        return energy >= j.threshold ? kDeadly : 0.0f;
+    case SightKind::Slideway: // a slim one falls off into the water
+        return energy < j.threshold ? kDeadly : 0.0f;
+    case SightKind::Wall: // a weak one is thrown back
+        return energy < j.threshold ? kHurt : 0.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+/// An energy change as a pick-up makes it on one cell: sure inside, unsure (and priced) in the
+/// band around it where she may or may not touch it.
+void AddPickup(Grid& g, const SeenProp& p) {
+    const int s = g.Slice(0.5f * (p.min.z + p.max.z));
+    if (s < 0 || s >= g.slices) {
+        return;
+    }
+    for (int c = 0; c < g.cells; ++c) {
+        const float x = g.X(c);
+        const float outside = std::max(p.min.x - x, x - p.max.x); // > 0: her middle is beside the box
+        if (outside <= -kSureReach) {
+            g.delta[g.Index(s, c)] += p.energy;
+        } else if (outside < kMaybeReach) {
+            g.delta[g.Index(s, c)] += p.energy;
+            g.cost[g.Index(s, c)] += kUnsure;
         }
     }
 }
 
-/// Adds `value` to the cells of slices [za, zb] that lie OUTSIDE [xa, xb] (off a bridge).
-void MarkOutside(Grid& g, float z0, float za, float zb, float xa, float xb, float value) {
-    const int s0 = std::max(0, static_cast<int>(std::floor((za - z0) / kSlice)));
-    const int s1 = std::min(g.slices - 1, static_cast<int>(std::ceil((zb - z0) / kSlice)));
-    for (int s = s0; s <= s1; ++s) {
-        for (int c = 0; c < g.cells; ++c) {
-            const float x = g.X(c);
-            if (x < xa || x > xb) {
-                g.At(s, c) += value;
+void Describe(Grid& g, const Sight& sight) {
+    const float reach = kBodyRadius + kSafety;
+    for (const SeenProp& p : sight.props) {
+        switch (p.kind) {
+        case SightKind::Hurt:
+            g.Price(p.min.z - kBodyRadius, p.max.z + kBodyRadius, p.min.x, p.max.x, reach, kHurt);
+            break;
+        case SightKind::Deadly:
+            g.Price(p.min.z - kBodyRadius, p.max.z + kBodyRadius, p.min.x, p.max.x, reach, kDeadly);
+            break;
+        case SightKind::Hole:
+        case SightKind::Wall:
+        case SightKind::Slideway: {
+            const int s = g.Slice(p.min.z);
+            if (s >= 0 && s < g.slices) {
+                g.judges[static_cast<size_t>(s)].push_back(
+                    {p.kind, p.threshold, p.min.x - kBodyRadius - kSafety, p.max.x + kBodyRadius + kSafety});
             }
+            if (p.kind == SightKind::Slideway && !p.lanes.empty()) {
+                // On the chutes she is on one lane or switching to the next.
+                for (float z = p.rideStart; z <= p.rideEnd; z += kSlice) {
+                    const int rs = g.Slice(z);
+                    if (rs < 0 || rs >= g.slices) {
+                        continue;
+                    }
+                    for (int c = 0; c < g.cells; ++c) {
+                        float nearest = 1e9f;
+                        for (float lane : p.lanes) {
+                            nearest = std::min(nearest, std::abs(g.X(c) - lane));
+                        }
+                        if (nearest > kLaneWidth) {
+                            g.cost[g.Index(rs, c)] += kOffLane;
+                        }
+                    }
+                }
+            }
+            break;
+        }
+        case SightKind::Gain:
+        case SightKind::Loss:
+            AddPickup(g, p);
+            break;
+        case SightKind::Drain: {
+            const int s = g.Slice(0.5f * (p.min.z + p.max.z));
+            g.ForCells(p.min.z, p.max.z, p.min.x, p.max.x, kBodyRadius, false, [&](int cs, int c) {
+                if (cs == s) {
+                    g.delta[g.Index(cs, c)] += p.energy;
+                }
+            });
+            break;
+        }
+        case SightKind::Gate: {
+            const float zc = 0.5f * (p.min.z + p.max.z);
+            g.Price(zc, zc, p.min.x, p.max.x, 0.0f, -kGate);
+            break;
+        }
+        case SightKind::Narrow:
+            // Stay on the bridge: its width less her own, entered straight.
+            g.Price(p.min.z - 2.0f, p.max.z, p.min.x + kBodyRadius, p.max.x - kBodyRadius, 0.0f, kDeadly, true);
+            break;
+        case SightKind::Jump:
+            g.Price(p.min.z - 3.0f, p.max.z, -0.4f, 0.4f, 0.0f, kHurt, true);
+            break;
+        default:
+            break;
         }
     }
 }
 
-bool Gated(SightKind k) {
-    return k == SightKind::Wall || k == SightKind::Slideway || k == SightKind::Hole;
+int Bucket(float energy) {
+    return std::clamp(static_cast<int>(std::round(energy / kEnergyStep)), 0, kEnergyBuckets - 1);
 }
 
 } // namespace
@@ -81,6 +201,14 @@ float Route::At(float z) const {
     return x[i] + (x[i + 1] - x[i]) * t;
 }
 
+float Route::EnergyAt(float z) const {
+    if (energy.empty()) {
+        return 0.0f;
+    }
+    const int i = std::clamp(static_cast<int>(std::round((z - z0) / step)), 0, static_cast<int>(energy.size()) - 1);
+    return energy[static_cast<size_t>(i)];
+}
+
 float Route::PriceAt(float x, float z) const {
     if (cells <= 0) {
         return 0.0f;
@@ -93,127 +221,108 @@ float Route::PriceAt(float x, float z) const {
     return price[static_cast<size_t>(s) * cells + c];
 }
 
-int EnergyWanted(const Sight& sight, float z) {
-    for (const SeenProp& p : sight.props) {
-        if (p.max.z < z || !Gated(p.kind)) {
-            continue;
-        }
-        if (p.kind == SightKind::Hole) {
-            return -1;
-        }
-        // A break wall or a slideway: bigger is better, however big she is already.
-        return +1;
-    }
-    return 0;
-}
-
 Route PlanRoute(const Sight& sight) {
     Route route;
     const SeenRunner& r = sight.runner;
-    route.z0 = r.position.z;
-    route.step = kSlice;
     Grid g;
+    g.z0 = r.position.z;
     g.slices = static_cast<int>(kHorizon / kSlice) + 1;
     g.x0 = r.xMin;
     g.cells = static_cast<int>(std::round((r.xMax - r.xMin) / kCell)) + 1;
     g.cost.assign(static_cast<size_t>(g.slices) * g.cells, 0.0f);
-    const float z0 = route.z0;
-    const float reach = kBodyRadius + kSafety;
+    g.delta.assign(g.cost.size(), 0.0f);
+    g.judges.assign(static_cast<size_t>(g.slices), {});
+    Describe(g, sight);
 
-    for (const SeenProp& p : sight.props) {
-        const float zc = 0.5f * (p.min.z + p.max.z);
-        switch (p.kind) {
-        case SightKind::Hurt:
-            Mark(g, z0, p.min.z - kBodyRadius, p.max.z + kBodyRadius, p.min.x, p.max.x, kHurt, reach);
-            break;
-        case SightKind::Deadly:
-            Mark(g, z0, p.min.z - kBodyRadius, p.max.z + kBodyRadius, p.min.x, p.max.x, kDeadly, reach);
-            break;
-        case SightKind::Hole:
-            if (r.energy >= p.threshold) {
-                Mark(g, z0, p.min.z, p.max.z, p.min.x, p.max.x, kDeadly, reach);
-            }
-            break;
-        case SightKind::Wall:
-            if (r.energy < p.threshold) {
-                Mark(g, z0, p.min.z, p.max.z, p.min.x, p.max.x, kHurt, reach);
-            }
-            break;
-        case SightKind::Gain:
-        case SightKind::Loss: {
-            // Take or leave it for what comes after it.
-            const int want = EnergyWanted(sight, p.max.z);
-            float sign = static_cast<float>(want);
-            if (want == 0) {
-                // Nothing gated ahead in sight: drift toward the middle of the range.
-                sign = r.energy < 50.0f ? 0.5f : -0.5f;
-            }
-            const float value = -sign * p.energy / 10.0f * kPickupWeight;
-            // Aimed at well inside its reach, so a small miss still touches it.
-            Mark(g, z0, zc, zc, p.min.x, p.max.x, value, kPickupReach);
-            break;
-        }
-        case SightKind::Gate:
-            Mark(g, z0, zc, zc, p.min.x, p.max.x, -kGate, 0.0f);
-            break;
-        case SightKind::Narrow:
-            // Stay on the bridge: its width less her own, entered straight.
-            MarkOutside(g, z0, p.min.z - 2.0f, p.max.z, p.min.x + kBodyRadius, p.max.x - kBodyRadius, kDeadly);
-            break;
-        case SightKind::Jump:
-            MarkOutside(g, z0, p.min.z - 3.0f, p.max.z, -0.4f, 0.4f, kHurt);
-            break;
-        default:
-            break;
-        }
-    }
+    // Slower (swimming) she has more time for each metre, so she can shift further in it.
+    const float speed = std::max(1.0f, r.moveSpeed);
+    const int shift = std::max(1, static_cast<int>(std::round(kShiftPerSlice * kRunSpeed / speed / kCell)));
 
-    // Cheapest path from her cell, each slice reached from the cells within a safe shift.
-    const int shift = static_cast<int>(std::round(kShiftPerSlice / kCell));
-    const int startCell = std::clamp(static_cast<int>(std::round((r.position.x - g.x0) / kCell)), 0, g.cells - 1);
+    // best / energy / from over (slice, cell, energy bucket).
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> best(static_cast<size_t>(g.slices) * g.cells, inf);
+    const size_t layer = static_cast<size_t>(g.cells) * kEnergyBuckets;
+    std::vector<float> best(layer * g.slices, inf);
+    std::vector<float> energy(best.size(), 0.0f);
     std::vector<int> from(best.size(), -1);
-    auto idx = [&](int s, int c) { return static_cast<size_t>(s) * g.cells + c; };
-    best[idx(0, startCell)] = g.At(0, startCell);
+    auto at = [&](int s, int c, int b) {
+        return static_cast<size_t>(s) * layer + static_cast<size_t>(c) * kEnergyBuckets + b;
+    };
+    auto judged = [&](int s, int c, float e) {
+        float p = 0.0f;
+        const float x = g.X(c);
+        for (const Judge& j : g.judges[static_cast<size_t>(s)]) {
+            if (x >= j.xa && x <= j.xb) {
+                p += JudgePrice(j, e);
+            }
+        }
+        return p;
+    };
+
+    const int startCell = std::clamp(static_cast<int>(std::round((r.position.x - g.x0) / kCell)), 0, g.cells - 1);
+    {
+        const float e = std::clamp(r.energy + g.delta[g.Index(0, startCell)], 0.0f, 100.0f);
+        const size_t i = at(0, startCell, Bucket(e));
+        best[i] = g.cost[g.Index(0, startCell)] + judged(0, startCell, e);
+        energy[i] = e;
+    }
     for (int s = 1; s < g.slices; ++s) {
-        for (int c = 0; c < g.cells; ++c) {
-            float b = inf;
-            int bc = -1;
-            for (int pc = std::max(0, c - shift); pc <= std::min(g.cells - 1, c + shift); ++pc) {
-                const float v = best[idx(s - 1, pc)];
+        for (int pc = 0; pc < g.cells; ++pc) {
+            for (int pb = 0; pb < kEnergyBuckets; ++pb) {
+                const size_t pi = at(s - 1, pc, pb);
+                const float v = best[pi];
                 if (v == inf) {
                     continue;
                 }
-                // A small price on moving (and on leaving the middle) keeps the route calm.
-                const float move = 0.5f * static_cast<float>(std::abs(c - pc)) + 0.02f * std::abs(g.X(c));
-                if (v + move < b) {
-                    b = v + move;
-                    bc = pc;
+                for (int c = std::max(0, pc - shift); c <= std::min(g.cells - 1, pc + shift); ++c) {
+                    const float e = std::clamp(energy[pi] + g.delta[g.Index(s, c)], 0.0f, 100.0f);
+                    // A small price on moving (and on leaving the middle) keeps the route calm.
+                    const float move = 0.5f * static_cast<float>(std::abs(c - pc)) + 0.02f * std::abs(g.X(c));
+                    const float total = v + move + g.cost[g.Index(s, c)] + judged(s, c, e);
+                    const size_t i = at(s, c, Bucket(e));
+                    if (total < best[i]) {
+                        best[i] = total;
+                        energy[i] = e;
+                        from[i] = static_cast<int>(pi - static_cast<size_t>(s - 1) * layer);
+                    }
                 }
             }
-            if (bc >= 0) {
-                best[idx(s, c)] = b + g.At(s, c);
-                from[idx(s, c)] = bc;
+        }
+    }
+    // The cheapest end, with the energy she is left with priced.
+    size_t end = 0;
+    float endCost = inf;
+    const int last = g.slices - 1;
+    for (int c = 0; c < g.cells; ++c) {
+        for (int b = 0; b < kEnergyBuckets; ++b) {
+            const size_t i = at(last, c, b);
+            if (best[i] == inf) {
+                continue;
+            }
+            const float e = energy[i];
+            const float total =
+                best[i] + (e < kEnergyLiked ? kBelowLiked * (kEnergyLiked - e) : kAboveLiked * (e - kEnergyLiked));
+            if (total < endCost) {
+                endCost = total;
+                end = i;
             }
         }
     }
-    int c = 0;
-    for (int k = 1; k < g.cells; ++k) {
-        if (best[idx(g.slices - 1, k)] < best[idx(g.slices - 1, c)]) {
-            c = k;
+    route.z0 = g.z0;
+    route.step = kSlice;
+    route.x.assign(static_cast<size_t>(g.slices), 0.0f);
+    route.energy.assign(static_cast<size_t>(g.slices), r.energy);
+    size_t local = end - static_cast<size_t>(last) * layer;
+    for (int s = last; s >= 0; --s) {
+        const size_t i = static_cast<size_t>(s) * layer + local;
+        route.x[static_cast<size_t>(s)] = g.X(static_cast<int>(local / kEnergyBuckets));
+        route.energy[static_cast<size_t>(s)] = energy[i];
+        if (s > 0) {
+            local = static_cast<size_t>(from[i]);
         }
     }
-    route.x.assign(g.slices, 0.0f);
     route.x0 = g.x0;
     route.cell = kCell;
     route.cells = g.cells;
-    for (int s = g.slices - 1; s >= 0; --s) {
-        route.x[s] = g.X(c);
-        if (s > 0) {
-            c = from[idx(s, c)];
-        }
-    }
     route.price = std::move(g.cost);
     return route;
 }

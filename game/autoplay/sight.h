@@ -12,9 +12,9 @@ namespace autoplay {
 
 /// How a prop matters to a runner who wants to win.
 enum class SightKind {
-    Gain,     ///< a pick-up that adds energy
+    Gain,     ///< a pick-up that adds energy (and the girl she hip-checks aside, who does too)
     Loss,     ///< a pick-up that takes energy away
-    Hurt,     ///< knocks her back or blocks her: obstacles, walls, enemies
+    Hurt,     ///< knocks her back or blocks her: obstacles, walls, the boxer
     Deadly,   ///< ends the run: water
     Hole,     ///< a hole: a slim runner dives through, a big one is stuck
     Wall,     ///< a break wall: a big runner bursts it, a slim one is thrown back
@@ -22,8 +22,18 @@ enum class SightKind {
     Gate,     ///< an outfit or colour gate: harmless, and it dresses her up
     Narrow,   ///< a bridge over a gap: stay within its width
     Jump,     ///< a trampoline: meet it near its middle
+    Drain,    ///< a treadmill: it takes energy while she crosses it
     Finish,   ///< the finish line
-    Neutral,  ///< anything else on the track (fans, treadmills, ramps, landing zones)
+    Neutral,  ///< anything else on the track (fans, ramps, landing zones, water under a ride)
+};
+
+/// How the runner travels this frame, which decides what the finger can do.
+enum class RunnerMode {
+    Run,      ///< on her feet: the drag steers her, her heading follows it
+    Fly,      ///< hanging from a drone: steered as on her feet, at the drone's height
+    Swim,     ///< on a swim path: it carries her; the drag shifts her sideways in the water
+    Slideway, ///< riding a slideway: a swipe moves her one lane left or right
+    Carried,  ///< in a jump, a dive, a knock-back or the slideway's hop: nothing to steer
 };
 
 /// One prop in view.
@@ -39,11 +49,18 @@ struct SeenProp {
     /// The energy at which it changes its mind: a hole's size, a break wall's strength, a slideway's
     /// weight limit.
     float threshold = 0.0f;
+    /// A slideway: its lanes' x (left to right) and where its chutes begin and end (z). Its box
+    /// reaches from its entry to the chutes' end.
+    std::vector<float> lanes;
+    float rideStart = 0.0f;
+    float rideEnd = 0.0f;
 };
 
 /// The runner as seen.
 struct SeenRunner {
     bool present = false;
+    RunnerMode mode = RunnerMode::Run;
+    /// Where she is seen: her node, or her model when a swim path shifts it aside.
     engine::Vec3 position{0.0f};
     /// Heading: degrees of yaw from +z (positive to the right).
     float yaw = 0.0f;
@@ -53,12 +70,10 @@ struct SeenRunner {
     /// On the single-log bridge, with her roll angle (degrees; positive leans left).
     bool onLogBridge = false;
     float bridgeAngle = 0.0f;
-    /// Riding a slideway or a swim path, carried by a drone, or in a trampoline jump.
-    bool riding = false;
     /// Her steering limits across the track.
     float xMin = -1.5f;
     float xMax = 1.5f;
-    /// Forward and sideways steering speeds (units a second).
+    /// Forward and sideways steering speeds (units a second); swimming, the swim path's speed.
     float moveSpeed = 15.0f;
     float swipeSpeed = 6.0f;
     /// Yaw for a full sideways step (degrees).

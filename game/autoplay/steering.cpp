@@ -14,6 +14,7 @@ constexpr std::array<float, 9> kDrags{-1.0f, -0.6f, -0.3f, -0.1f, 0.0f, 0.1f, 0.
 constexpr std::array<int, 4> kFirstFrames{2, 6, 14, kHorizonFrames};
 constexpr float kPriceWeight = 0.01f;
 constexpr std::array<float, 3> kThen{0.0f, -0.5f, -1.0f}; // times the first drag's sign
+constexpr float kLaneLead = 5.0f;                         // metres: a lane switch on a slideway
 
 float Predict(const SteeringModel& m, const SeenRunner& r, const Route& route, engine::Vec3 swipe, float first,
               int frames, float then) {
@@ -39,7 +40,7 @@ float Predict(const SteeringModel& m, const SeenRunner& r, const Route& route, e
 } // namespace
 
 void SteeringModel::Step(engine::Vec3& position, float& yaw, engine::Vec3& swipe, float d) const {
-    const float rad = glm::radians(yaw);
+    const float rad = swim ? 0.0f : glm::radians(yaw);
     const engine::Vec3 forward(std::sin(rad), 0.0f, std::cos(rad));
     const engine::Vec3 right(std::cos(rad), 0.0f, -std::sin(rad));
     if (d == 0.0f) {
@@ -50,8 +51,10 @@ void SteeringModel::Step(engine::Vec3& position, float& yaw, engine::Vec3& swipe
     }
     position += forward * moveSpeed * dt + swipe;
     position.x = std::clamp(position.x, xMin, xMax);
-    // The heading eases toward the drag's yaw by the frame time, as a slerp of small angles does.
-    yaw += (d * turnYaw - yaw) * dt;
+    if (!swim) {
+        // The heading eases toward the drag's yaw by the frame time, as a slerp of small angles does.
+        yaw += (d * turnYaw - yaw) * dt;
+    }
 }
 
 float ChooseDrag(const SeenRunner& r, const Route& route, SteeringState& state, float dt) {
@@ -62,6 +65,7 @@ float ChooseDrag(const SeenRunner& r, const Route& route, SteeringState& state, 
     m.xMin = r.xMin;
     m.xMax = r.xMax;
     m.dt = dt;
+    m.swim = r.mode == RunnerMode::Swim;
     float bestCost = std::numeric_limits<float>::infinity();
     float best = 0.0f;
     for (float first : kDrags) {
@@ -93,6 +97,25 @@ float BalanceDrag(const SeenRunner& r) {
         return -0.5f;
     }
     return 0.0f;
+}
+
+float LaneDrag(const SeenRunner& r, const Route& route, const std::vector<float>& lanes) {
+    if (lanes.empty()) {
+        return 0.0f;
+    }
+    auto nearest = [&](float x) {
+        size_t best = 0;
+        for (size_t i = 1; i < lanes.size(); ++i) {
+            if (std::abs(lanes[i] - x) < std::abs(lanes[best] - x)) {
+                best = i;
+            }
+        }
+        return best;
+    };
+    // A switch takes a quarter of a second of swiping: aim at where she will be by then.
+    const size_t want = nearest(route.At(r.position.z + kLaneLead));
+    const size_t now = nearest(r.position.x);
+    return want > now ? 1.0f : want < now ? -1.0f : 0.0f;
 }
 
 } // namespace autoplay

@@ -25,6 +25,9 @@ struct SteeringModel {
     float xMin = -1.5f;
     float xMax = 1.5f;
     float dt = 1.0f / 60.0f;
+    /// On a swim path: the path carries her straight on at `moveSpeed` and the drag shifts her
+    /// model sideways; her heading stays as it is.
+    bool swim = false;
     /// Advances position, yaw (degrees) and the sideways step by one held frame.
     void Step(engine::Vec3& position, float& yaw, engine::Vec3& swipe, float d) const;
 };
@@ -34,5 +37,11 @@ float ChooseDrag(const SeenRunner& runner, const Route& route, SteeringState& st
 
 /// The drag that keeps her balanced on the single-log bridge: against her roll.
 float BalanceDrag(const SeenRunner& runner);
+
+/// On a slideway: the swipe (-1, 0 or 1 pixels) that moves her toward the lane of `lanes` (x, left
+/// to right) nearest the route a little ahead, and none once she is on it. The slideway takes a
+/// swipe as a switch only after a quarter of a second of swiping, so the bot keeps swiping until
+/// she is there.
+float LaneDrag(const SeenRunner& runner, const Route& route, const std::vector<float>& lanes);
 
 } // namespace autoplay

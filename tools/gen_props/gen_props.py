@@ -1006,7 +1006,11 @@ gallery += [
     put("Road_Raised", 0, 68),
     put("Treadmill", 0, 81.5),
     put("GlassBridge", 0, 90), put("SingleLogBridge", 0, 100),
-    put("Trampoline", 0, 116), put("Trampoline_Landing", 0, 125),
+    # She meets the launcher's volume 1.1 before its middle (117.4) and would come down 9.6 on;
+    # the landing zone's tall volume catches her on the way down once she is over it (from 7.8
+    # on) and she drops where it caught her. It starts a metre past the gap (120 to 125), so she
+    # drops onto the road.
+    put("Trampoline", 0, 118.5), put("Trampoline_Landing", 0, 126),
     put("Enemy_Female", 0, 140), put("Enemy_Girl", 0.8, 150), put("BreakWall_Blocks", 0, 160),
     put("Hole_Tunnel", 0, 165), put("Water_Right", 0, 175), put("Slideway_ThreeLanes", 0, 185),
     put("SwimPath_Pool", 0, 225), put("UAV_Drone", 0, 255),

@@ -52,11 +52,15 @@ def package_prefabs():
     return found
 
 
-def root_component(path):
-    """The class of the first component on a prefab's root (the prop a designer tunes)."""
+def root_component(path, fields=()):
+    """The class of the component on a prefab's root that a designer tunes: the first that has
+    every field named (the prop beside its animator or collider), else the first."""
     with open(path, encoding="utf-8") as f:
         root = json.load(f)["root"]
     comps = root.get("components", [])
+    for comp in comps:
+        if fields and all(k in comp for k in fields):
+            return comp["$type"]
     return comps[0]["$type"] if comps else None
 
 
@@ -125,8 +129,9 @@ class Level:
             left -= size
 
 
-def instance(level, prefab, x, z, fields, component, where):
-    node = {"prefab": prefab, "name": level.unique(f"{prefab}@{fmt(z)}"), "transform": {"position": [fmt(x), 0, fmt(z)]}}
+def instance(level, prefab, x, z, fields, component, where, y=0.0):
+    node = {"prefab": prefab, "name": level.unique(f"{prefab}@{fmt(z)}"),
+            "transform": {"position": [fmt(x), fmt(y), fmt(z)]}}
     if fields:
         if not component:
             raise DescriptionError(f"{where}: {prefab} has no component on its root to set fields of")
@@ -135,7 +140,7 @@ def instance(level, prefab, x, z, fields, component, where):
 
 
 def parse_placements(tokens, level, start, length, prefabs, where):
-    """PREFAB[{field=value,...}] LANE OFFSETS, or GATE|GATE OFFSETS (a choice of two)."""
+    """PREFAB[{field=value,...}] LANE[^HEIGHT] OFFSETS, or GATE|GATE OFFSETS (a choice of two)."""
     i = 0
     while i < len(tokens):
         spec = tokens[i]
@@ -163,11 +168,15 @@ def parse_placements(tokens, level, start, length, prefabs, where):
         else:
             if i + 2 >= len(tokens):
                 raise DescriptionError(f"{where}: {spec} needs a lane (L, C, R, l, r or a number) and a distance")
-            lane = tokens[i + 1]
+            lane, _, height = tokens[i + 1].partition("^")
             try:
                 x = LANES[lane] if lane in LANES else float(lane)
             except ValueError:
                 raise DescriptionError(f"{where}: \"{lane}\" is not a lane (L, C, R, l, r or a number)") from None
+            try:
+                y = float(height) if height else 0.0
+            except ValueError:
+                raise DescriptionError(f"{where}: \"{height}\" in {tokens[i + 1]} is not a height") from None
             offsets = parse_offsets(tokens[i + 2], where)
             i += 3
         for off in offsets:
@@ -179,12 +188,13 @@ def parse_placements(tokens, level, start, length, prefabs, where):
                 group = level.unique(f"Choice@{fmt(z)}")
                 kids = []
                 for n, side in zip(names, (-1.0, 1.0)):
-                    comp = root_component(prefabs[n])
+                    comp = root_component(prefabs[n], fields)
                     kid = instance(level, n, side, 0, dict(fields, parent=group), comp, where)
                     kids.append(kid)
                 level.props.append({"name": group, "transform": {"position": [0, 0, fmt(z)]}, "children": kids})
             else:
-                level.props.append(instance(level, names[0], x, z, fields, root_component(prefabs[names[0]]), where))
+                comp = root_component(prefabs[names[0]], fields)
+                level.props.append(instance(level, names[0], x, z, fields, comp, where, y))
 
 
 def parse_level(path, prefabs):

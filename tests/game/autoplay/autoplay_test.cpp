@@ -50,14 +50,15 @@ TEST(AutoplayPerception, KindsByClassAndEnergy) {
         float energy;
         SightKind kind;
     } cases[] = {
-        {"Consumables", 10, SightKind::Gain},  {"Consumables", -20, SightKind::Loss},
-        {"Obstacle", 0, SightKind::Hurt},      {"CollisionProp", 0, SightKind::Hurt},
-        {"EnemyGirl", -10, SightKind::Hurt},   {"Water", 0, SightKind::Deadly},
-        {"Spone", 0, SightKind::Hole},         {"BreakWall", 0, SightKind::Wall},
-        {"Slideway", 0, SightKind::Slideway},  {"ClothingProp", 0, SightKind::Gate},
-        {"SkinPeeler", 0, SightKind::Gate},    {"SingleLogBridge", 0, SightKind::Narrow},
-        {"GlassBridge", 0, SightKind::Narrow}, {"Trampoline", 0, SightKind::Jump},
-        {"LevelEnd", 0, SightKind::Finish},    {"Fan", 0, SightKind::Neutral},
+        {"Consumables", 10, SightKind::Gain},   {"Consumables", -20, SightKind::Loss},
+        {"Obstacle", 0, SightKind::Hurt},       {"CollisionProp", 0, SightKind::Hurt},
+        {"Enemy_Female", -10, SightKind::Hurt}, {"Enemy_Girl", 10, SightKind::Gain},
+        {"Treadmill", -2, SightKind::Drain},    {"Water", 0, SightKind::Deadly},
+        {"Spone", 0, SightKind::Hole},          {"BreakWall", 0, SightKind::Wall},
+        {"Slideway", 0, SightKind::Slideway},   {"ClothingProp", 0, SightKind::Gate},
+        {"SkinPeeler", 0, SightKind::Gate},     {"SingleLogBridge", 0, SightKind::Narrow},
+        {"GlassBridge", 0, SightKind::Narrow},  {"Trampoline", 0, SightKind::Jump},
+        {"LevelEnd", 0, SightKind::Finish},     {"Fan", 0, SightKind::Neutral},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KindOf(c.type, c.energy), c.kind) << c.type << " " << c.energy;
@@ -77,31 +78,70 @@ TEST(AutoplayRoute, KeepsClearOfWhatKnocksHerBack) {
     EXPECT_TRUE(phi < -0.4f - 0.3f || plo > 0.4f + 0.3f) << "route at the pillar: " << plo << ".." << phi;
 }
 
-TEST(AutoplayRoute, TakesThePickUpsTheNextGateWants) {
+TEST(AutoplayRoute, TakesThePickUpsTheNextJudgeWants) {
     // A gain on the left and a loss on the right, both 10 m ahead; what lies after them decides.
     const struct {
-        SightKind gate;
+        SightKind judge;
         float threshold;
         float energy;
         bool goesLeft; // through the gain (its box reaches to -0.75; her body is 0.3 wide a side)
     } cases[] = {
-        {SightKind::Wall, 60.0f, 40.0f, true},     // a break wall wants her big
-        {SightKind::Slideway, 30.0f, 20.0f, true}, // so does a slideway
-        {SightKind::Hole, 50.0f, 60.0f, false},    // a hole wants her slim
+        {SightKind::Wall, 60.0f, 40.0f, true},     // a break wall wants her strong
+        {SightKind::Slideway, 30.0f, 20.0f, true}, // a slideway drops a slim runner
+        {SightKind::Hole, 50.0f, 60.0f, false},    // a hole holds a big one
     };
     for (const auto& c : cases) {
         Sight s = RunnerAt(0.0f, 0.0f, c.energy);
         s.props.push_back(Prop(SightKind::Gain, -1.65f, -0.75f, 9.55f, 10.45f, 20.0f));
         s.props.push_back(Prop(SightKind::Loss, 0.75f, 1.65f, 9.55f, 10.45f, -20.0f));
-        s.props.push_back(Prop(c.gate, -2.0f, 2.0f, 30.0f, 31.0f, 0.0f, c.threshold));
-        EXPECT_EQ(EnergyWanted(s, 11.0f), c.goesLeft ? 1 : -1);
-        const float x = PlanRoute(s).At(10.0f);
+        s.props.push_back(Prop(c.judge, -2.0f, 2.0f, 30.0f, 31.0f, 0.0f, c.threshold));
+        const Route r = PlanRoute(s);
+        const float x = r.At(10.0f);
         if (c.goesLeft) {
-            EXPECT_LT(x, -0.6f) << static_cast<int>(c.gate);
+            EXPECT_LT(x, -0.6f) << static_cast<int>(c.judge);
+            EXPECT_FLOAT_EQ(r.EnergyAt(30.0f), c.energy + 20.0f);
         } else {
-            EXPECT_GT(x, 0.6f) << static_cast<int>(c.gate);
+            EXPECT_GT(x, 0.6f) << static_cast<int>(c.judge);
+            EXPECT_FLOAT_EQ(r.EnergyAt(30.0f), c.energy - 20.0f);
         }
     }
+}
+
+TEST(AutoplayRoute, MeetsASlidewayAndAHoleAfterItEachWithAnEnergyItLetsThrough) {
+    // At 20 she needs 30 for the slideway and under 40 for the hole behind it: only the big burger
+    // (to 40, for the chutes) and then the dumbbell (to 30, for the hole) do both.
+    Sight s = RunnerAt(0.0f, 0.0f, 20.0f);
+    s.props.push_back(Prop(SightKind::Gain, -1.65f, -0.75f, 9.55f, 10.45f, 20.0f));
+    s.props.push_back(Prop(SightKind::Loss, 0.75f, 1.65f, 19.55f, 20.45f, -10.0f));
+    s.props.push_back(Prop(SightKind::Slideway, -2.0f, 2.0f, 15.0f, 16.0f, 0.0f, 30.0f));
+    s.props.push_back(Prop(SightKind::Hole, -2.0f, 2.0f, 35.0f, 37.0f, 0.0f, 40.0f));
+    const Route r = PlanRoute(s);
+    EXPECT_LT(r.At(10.0f), -0.6f);
+    EXPECT_GT(r.At(20.0f), 0.6f);
+    EXPECT_FLOAT_EQ(r.EnergyAt(15.0f), 40.0f);
+    EXPECT_FLOAT_EQ(r.EnergyAt(35.0f), 30.0f);
+}
+
+TEST(AutoplayRoute, OnASlidewayTheRouteKeepsToTheLanesAndSwitchesForAPickUp) {
+    // Lanes at -1.3, 0 and 1.3 from z 0 to 30; a gain on the right lane at 20 that the break wall
+    // at 40 wants (she is at 30, it takes 40).
+    Sight s = RunnerAt(0.0f, 0.0f, 30.0f);
+    SeenProp slideway = Prop(SightKind::Slideway, -2.0f, 2.0f, -4.0f, 30.0f, 0.0f, 30.0f);
+    slideway.lanes = {-1.3f, 0.0f, 1.3f};
+    slideway.rideStart = 0.0f;
+    slideway.rideEnd = 30.0f;
+    s.props.push_back(slideway);
+    s.props.push_back(Prop(SightKind::Gain, 0.85f, 1.75f, 19.55f, 20.45f, 10.0f));
+    s.props.push_back(Prop(SightKind::Wall, -2.0f, 2.0f, 40.0f, 41.0f, 0.0f, 40.0f));
+    const Route r = PlanRoute(s);
+    EXPECT_NEAR(r.At(20.0f), 1.3f, 0.25f);
+    EXPECT_NEAR(r.At(2.0f), 0.0f, 0.25f) << "on the middle lane until the switch";
+    s.runner.mode = RunnerMode::Slideway;
+    EXPECT_EQ(LaneDrag(s.runner, r, slideway.lanes), 0.0f) << "the switch is not due yet";
+    s.runner.position.z = 14.0f;
+    EXPECT_EQ(LaneDrag(s.runner, r, slideway.lanes), 1.0f) << "swipe right in time for the pick-up";
+    s.runner.position.x = 1.3f;
+    EXPECT_EQ(LaneDrag(s.runner, r, slideway.lanes), 0.0f) << "there";
 }
 
 TEST(AutoplayRoute, StaysOnABridgeAndAvoidsAHoleTooSmallForHer) {

@@ -66,6 +66,15 @@ protected:
             world.Frame(0.02f);
         }
     }
+    engine::Vec3 Pos() const { return runner->transform()->Position(); }
+    /// Carries the runner forward by `dz` every frame of 1/60 s (0.25: her running speed), for
+    /// `frames` frames or until `done`.
+    template <class Done> void Carry(float dz, int frames, Done done) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            runner->transform()->SetPosition(Pos() + engine::Vec3(0.0f, 0.0f, dz));
+            Step();
+        }
+    }
     engine::GameObject* Prop(const std::string& name) {
         engine::Transform* t = ctr->GetLevel()->transform()->Find(name);
         return t ? t->gameObject() : nullptr;
@@ -120,14 +129,24 @@ TEST_F(GalleryTest, HeavyRunnerShiftsTheGlassPaneSheStandsOn) {
 }
 
 TEST_F(GalleryTest, TrampolineThrowsTheRunnerOverTheGapIntoTheLandingZone) {
-    Place(0.0f, 116.0f);
-    EXPECT_TRUE(runner->isEnterTrampoline);
+    // She runs in from the track, as in play: where she meets the launcher's volume decides
+    // where she comes down.
+    Place(0.0f, 113.0f);
+    Carry(0.25f, 60, [&] { return runner->isEnterTrampoline; });
+    ASSERT_TRUE(runner->isEnterTrampoline);
     EXPECT_EQ(engine::Physics::Gravity(), engine::Vec3(0.0f, -100.0f, 0.0f));
-    StepPhysics(60);
-    EXPECT_FALSE(runner->isEnterTrampoline) << "she never reached the landing zone";
-    EXPECT_GT(runner->transform()->Position().z, 124.0f);
-    EXPECT_LT(runner->transform()->Position().z, 131.0f);
-    EXPECT_GT(runner->transform()->Position().y, -0.2f); // on the track, not in the gap
+    float landedAt = 0.0f;
+    for (int i = 0; i < 120 && landedAt == 0.0f; ++i) {
+        Step();
+        if (!runner->isEnterTrampoline) {
+            landedAt = Pos().z;
+        }
+    }
+    ASSERT_NE(landedAt, 0.0f) << "she never reached the landing zone";
+    EXPECT_GT(landedAt, 125.5f) << "clear of the gap, which ends at 125";
+    EXPECT_LT(landedAt, 127.0f) << "caught as soon as she is over the landing zone";
+    Step(30);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the landing zone, not in the gap";
 }
 
 TEST_F(GalleryTest, FinishRecordsTheLevelOnceAndTheRunnerDancesOnTheStage) {
@@ -148,14 +167,6 @@ TEST_F(GalleryTest, FinishRecordsTheLevelOnceAndTheRunnerDancesOnTheStage) {
 
 class FeatureGalleryTest : public GalleryTest {
 protected:
-    engine::Vec3 Pos() const { return runner->transform()->Position(); }
-    /// Carries the runner forward by `dz` every frame of 1/60 s, for `frames` frames or until `done`.
-    template <class Done> void Carry(float dz, int frames, Done done) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            runner->transform()->SetPosition(Pos() + engine::Vec3(0.0f, 0.0f, dz));
-            Step();
-        }
-    }
     /// Frames of 1/60 s until `done` holds, at most `frames`.
     template <class Done> bool StepUntil(Done done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
