@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/shape_builder.h"
@@ -32,7 +33,6 @@ namespace engine {
 
 class World;
 class Transform;
-class GameObject;
 class Behaviour;
 
 namespace detail {
@@ -45,18 +45,6 @@ struct ObjectTag {
     ColliderEntry* single = nullptr; // the collider a static object or trigger follower stands for
     BodyEntry* body = nullptr;       // the body it belongs to (null for static colliders)
 };
-
-inline const ObjectTag* TagOf(const btCollisionObject* o) {
-    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
-}
-
-/// Whether the layers of the colliders the two Bullet objects stand for collide.
-bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b);
-
-/// A body moved by code further than its own smallest extent in one step could skip a collider,
-/// so the move is swept. Moves longer than this are jumps to another place (a respawn), not
-/// motion, and are not swept (8 m in one 0.02 s step is 400 m/s).
-inline constexpr float kMaxSweepDistance = 8.0f;
 
 enum class RepKind { None, Static, Follower, Child };
 
@@ -106,9 +94,9 @@ struct BodyEntry {
     btTransform lastPose = btTransform::getIdentity();    // pose after the last step, for sweeps
     btTransform preStepPose = btTransform::getIdentity(); // pose handed to the step, for fast motion
     btTransform pulledPose = btTransform::getIdentity();  // pose after the last step (or at creation)
-    bool movedByCode = false;                             // teleported or MovePosition'd (dynamic) since the last step
-    float walkRise = 0.0f; // this step: how far a level move by code may be lifted onto the ground
-    float lift = 0.0f;     // this step: how far the ground it was moved into asks to lift it
+    bool movedByCode = false; // teleported (or a dynamic one moved by MovePosition) since the last step
+    float walkRise = 0.0f;    // this step: how far a level move by code may be lifted onto the ground
+    float lift = 0.0f;        // this step: how far the ground it was moved into asks to lift it
     Vec3 preStepVelocity{0.0f};
     float minExtent = 0.0f; // smallest extent of any of its shapes (teleports beyond it are swept)
     ObjectTag tag;
@@ -132,6 +120,27 @@ struct PairRecord {
     std::uint8_t count = 0;
     std::array<PointRecord, 4> points{};
 };
+
+// Every object is in one group and sees every other one: the pair filter and the near callback
+// decide instead (the layer matrix needs 32 bits, more than Bullet's groups leave free).
+inline constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kMask = btBroadphaseProxy::AllFilter;
+
+inline const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+inline int LayerOf(const ColliderEntry* e) {
+    return e->object->Layer();
+}
+
+/// Whether the layers of the colliders the two Bullet objects stand for collide.
+bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b);
+
+/// A body moved by code further than its own smallest extent in one step could skip a collider,
+/// so the move is swept. Moves longer than this are jumps to another place (a respawn), not
+/// motion, and are not swept (8 m in one 0.02 s step is 400 m/s).
+inline constexpr float kMaxSweepDistance = 8.0f;
 
 class PhysicsWorldImpl {
 public:
@@ -190,7 +199,8 @@ private:
         std::vector<ColliderEntry*> colliders;
     };
 
-    // Structural changes, applied at the start of a step or before a query.
+    // Structural changes, applied at the start of a step or before a query
+    // (physics_world_changes.cpp).
     bool HasPending() const;
     void ApplyPending();
     void QueueRebuild(ColliderEntry* e);
@@ -207,7 +217,7 @@ private:
     void RemoveFromSlot(Transform* t, ColliderEntry* e);
     void Unregister(ColliderEntry* e);
 
-    // Pose sync.
+    // Pose sync (physics_world_poses.cpp).
     void PushTransforms();
     void PushBodyPose(BodyEntry& b);
     void PushColliderPose(ColliderEntry& e);
@@ -224,7 +234,7 @@ private:
     btTransform ColliderWorldPose(const ColliderEntry& e) const;
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
 
-    // Notifications.
+    // Notifications (physics_world_contacts.cpp).
     void CollectPairs();
     void AddPoint(size_t manifoldStart, ColliderEntry* e0, ColliderEntry* e1, bool trigger, const PointRecord& p);
     void Diff();
