@@ -87,7 +87,7 @@ std::vector<std::string> Application::Init(const std::vector<std::string>& args)
         }
     }
     auto add = [&](std::vector<std::string> more) { problems.insert(problems.end(), more.begin(), more.end()); };
-    add(Settings::LoadFile((fs::path(AssetsPath()) / "settings.json").string()));
+    add(Settings::LoadFile(SettingsFile()));
     add(Settings::ApplyEnvironment());
     add(Settings::ApplyArguments(sets));
     if (!problems.empty()) {
@@ -159,6 +159,10 @@ std::string Application::AssetsPath() {
 
 void Application::SetAssetsPath(std::string path) {
     A().assetsPath = std::move(path);
+}
+
+std::string Application::SettingsFile() {
+    return (fs::path(AssetsPath()) / "settings.json").string();
 }
 
 NetworkReachability Application::InternetReachability() {

@@ -34,6 +34,8 @@ public:
     /// executable, else the source tree's.
     static std::string AssetsPath();
     static void SetAssetsPath(std::string path);
+    /// The settings file: settings.json in the content folder.
+    static std::string SettingsFile();
     /// The folder of the running executable (empty when it cannot be told).
     static std::string ExecutableFolder();
     /// Internet reachability: a non-loopback interface that is up counts as a local network;

@@ -228,11 +228,21 @@ TEST(AppTest, ScreenshotsAtFramesAndRelativePathsFromTheCallersFolder) {
 TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
     TempDir dir;
     const std::string data = "--data-dir " + dir / "data" + " --headless --frames 1 ";
+    // A settings file without the save key.
+    fs::create_directories(dir.Path() / "keyless");
+    std::ofstream(dir / "keyless/settings.json") << R"({"platform": "desktop"})";
     struct Case {
         std::string args;
         const char* says;
+        std::string environment = "";
     };
     const Case cases[] = {
+        {data + "--set save_key=short", "--set save_key: setting \"save_key\" must be 16 printable ASCII characters"},
+        {data, "environment variable SHAPE_RUNNER_SAVE_KEY: setting \"save_key\" must be 16",
+         "SHAPE_RUNNER_SAVE_KEY=x"},
+        {data + "--assets " + dir / "keyless", "keyless/settings.json: setting \"save_key\" is not given"},
+        {data, "environment variable SHAPE_RUNNER_FOO: unknown setting \"foo\"", "SHAPE_RUNNER_FOO=1"},
+        {data + "--set ads_sim_seed=0.5", "\"ads_sim_seed\" must be a whole number, not \"0.5\""},
         {data + "--data-dir", "--data-dir needs a value"},
         {data + "--assets", "--assets needs a value"},
         {data + "--set", "--set needs a value"},
@@ -244,7 +254,7 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
         {data + "--frames nope", "'nope'"},
     };
     for (const Case& c : cases) {
-        RunResult r = RunApp(c.args);
+        RunResult r = Shell(c.environment + " " + SR_APP_BINARY + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << c.args << "\n" << r.output;

@@ -352,15 +352,19 @@ TEST_F(PlayerDataCtrTest, FileWithANullListStartsWithAnEmptyOne) {
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
-TEST_F(PlayerDataCtrTest, MalformedKeySettingStopsTheStartUp) {
-    for (const char* key : {"", "tooshort", "0123456789abcdef0"}) {
-        engine::Settings::Set("save_key", key);
-        PlayerDataCtr::ResetInstanceForTests();
-        try {
-            PlayerDataCtr::Instance().Init();
-            ADD_FAILURE() << "accepted a key of " << std::string(key).size() << " characters";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("setting save_key"), std::string::npos) << e.what();
-        }
+TEST_F(PlayerDataCtrTest, AMalformedKeyIsRefusedAndAMissingOneStopsTheStartUp) {
+    engine::Settings::Set("save_key", kKey);
+    for (const char* key : {"", "tooshort", "0123456789abcdef0", "0123456789abcde\x7f"}) {
+        EXPECT_FALSE(engine::Settings::Set("save_key", key))
+            << "accepted a key of " << std::string(key).size() << " characters";
+        EXPECT_EQ(engine::Settings::GetString("save_key"), kKey) << "a refused key replaced the good one";
+    }
+    engine::Settings::Clear(); // no source gave a key
+    PlayerDataCtr::ResetInstanceForTests();
+    try {
+        PlayerDataCtr::Instance().Init();
+        ADD_FAILURE() << "started without a key";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("setting save_key"), std::string::npos) << e.what();
     }
 }
