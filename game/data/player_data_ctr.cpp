@@ -140,6 +140,9 @@ void PlayerDataCtr::UnlockChallengeLevel(int id) {
 void PlayerDataCtr::PassChallengeLevel(int id) {
     if (ChallengeLevelData* c = FindChallengeLevel(id)) {
         c->IsPass = true;
+        // Saved at once, like every other change of the record: a phone may end the app at any
+        // moment without a word, and the pass would be lost with it.
+        Save();
         onPassedChallengeLevel.Raise(id);
     }
 }

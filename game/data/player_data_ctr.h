@@ -104,8 +104,8 @@ public:
     /// `onUnlockedChallengeLevel` (also when no record matched).
     void UnlockChallengeLevel(int id);
 
-    /// Marks the first record of that challenge level passed and raises `onPassedChallengeLevel`;
-    /// nothing when no record matches. Does not save (the next save carries it).
+    /// Marks the first record of that challenge level passed, saves, then raises
+    /// `onPassedChallengeLevel`; nothing when no record matches.
     void PassChallengeLevel(int id);
 
     /// True when some challenge-level record is unlocked and not passed.

@@ -88,8 +88,8 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     bool IsReady() const { return ready_; }
     /// How far start-up has come, 0 to 1 (the loading overlay's bar follows it).
     float StartupProgress() const;
-    /// The app is ending: writes the progress record once more, so nothing held only in memory
-    /// (a passed challenge level is recorded without a save of its own) is lost.
+    /// The app is ending: writes the progress record once more (every change is saved when it is
+    /// made; this last write also retries one that failed, e.g. on a full disk).
     void OnApplicationQuit();
 
     void VisitFields(engine::FieldVisitor& v) override;

@@ -426,3 +426,38 @@ TEST(AppTest, ViewShowsOnePrefabOfAPackageAndRefusesUnknownOnes) {
     r = RunApp("--data-dir " + dir / "data" + " --package ../x --view CrateProp");
     EXPECT_EQ(r.status, 2) << r.output;
 }
+
+// A phone ends a game in the background without a word (kill -9: no save at quit). A challenge
+// level passed before that is in the progress file.
+TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    const std::string events = dir / "ev.jsonl";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(SR_APP_BINARY, SR_APP_BINARY, "--data-dir", data.c_str(), "--headless", "--frames", "1000000", "--level",
+              "101", "--autoplay", "--events", events.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool passed = false;
+    for (int i = 0; i < 12000 && !passed; ++i) { // up to two minutes (sanitizer builds play slowly)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const auto& e : Named(ReadEvents(events), "level_passed")) {
+            passed = passed || e["mode"] == 1;
+        }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(passed) << "the bot did not pass challenge level 101";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
+    RunResult dump = Shell(std::string(SR_SAVE_TOOL) + " dump " + data + "/d.dat");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    const nlohmann::json record = nlohmann::json::parse(dump.output);
+    bool recorded = false;
+    for (const auto& c : record["ChallengeLevels"]["Items"]) {
+        recorded = recorded || (c["ID"] == 101 && c["IsPass"] == true);
+    }
+    EXPECT_TRUE(recorded) << dump.output;
+}

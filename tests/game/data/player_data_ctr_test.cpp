@@ -186,26 +186,34 @@ TEST_F(PlayerDataCtrTest, ChallengeQuestions) {
     }
 }
 
-TEST_F(PlayerDataCtrTest, SkinAndPassEventsAndWhatTheySave) {
-    PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 1}});
+// Every change of the record is on disk when the operation returns: a phone may kill the app
+// right after it, with no save at quit.
+TEST_F(PlayerDataCtrTest, SkinAndChallengeChangesAndPassesAreOnDiskAtOnce) {
+    PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 1}, {2002, 2}});
     std::vector<std::string> events;
     ctr.onUpdateSkin.Subscribe([&](int id) { events.push_back("use " + std::to_string(id)); });
     ctr.onUnlockedSkin.Subscribe([&](int id) { events.push_back("own " + std::to_string(id)); });
-    ctr.onPassedChallengeLevel.Subscribe([&](int id) { events.push_back("pass " + std::to_string(id)); });
+    ctr.onPassedChallengeLevel.Subscribe([&](int id) {
+        // Announced once the pass is saved.
+        const bool saved = (*OnDisk().ChallengeLevels)[0].IsPass;
+        events.push_back("pass " + std::to_string(id) + (saved ? " saved" : " unsaved"));
+    });
     log.Clear();
     ctr.UnlockSkin(1002);
+    EXPECT_TRUE((*OnDisk().Skins)[1].IsUnlocked);
     ctr.UnlockSkin(7777); // no record: still announced
     ctr.UpdateSKin(1002);
-    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 3);
+    EXPECT_EQ(OnDisk().SkinID, 1002);
+    ctr.UnlockChallengeLevel(2002); // the rewarded unlock
+    EXPECT_TRUE((*OnDisk().ChallengeLevels)[1].IsUnlocked);
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 4);
     ctr.PassChallengeLevel(2001);
-    ctr.PassChallengeLevel(7777); // no record: nothing
-    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 3) << "a pass is saved with the next save";
-    EXPECT_EQ(events, (std::vector<std::string>{"own 1002", "own 7777", "use 1002", "pass 2001"}));
-    PlayerData disk = OnDisk();
-    EXPECT_EQ(disk.SkinID, 1002);
-    EXPECT_TRUE((*disk.Skins)[1].IsUnlocked);
-    EXPECT_FALSE((*disk.ChallengeLevels)[0].IsPass);
-    EXPECT_TRUE((*PlayerDataCtr::PlayerData()->ChallengeLevels)[0].IsPass);
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 5);
+    ctr.PassChallengeLevel(7777); // no record: nothing, not even a save
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"own 1002", "own 7777", "use 1002", "pass 2001 saved"}));
+    EXPECT_EQ(OnDisk(), *PlayerDataCtr::PlayerData());
+    EXPECT_TRUE((*OnDisk().ChallengeLevels)[0].IsPass);
 }
 
 TEST_F(PlayerDataCtrTest, FailingSavesAreLoggedAndTheGameRunsOnUntilASaveSucceeds) {

@@ -242,16 +242,20 @@ TEST_F(GameCtrTest, ATableWithoutNormalRowsIsReportedAndStartUpStillFinishes) {
     EXPECT_FALSE(ctr.loading->ActiveSelf());
 }
 
-// A passed challenge level is recorded without a save; ending the app must not lose it.
-TEST_F(GameCtrTest, QuittingKeepsAPassedChallengeLevel) {
+// A passed challenge level is in the progress file at once: a phone that kills the app right
+// after the finish (no save at quit) must not lose it.
+TEST_F(GameCtrTest, APassedChallengeLevelIsSavedAtOnce) {
     WriteLevelTable(TenNormalRows());
     GameCtr& ctr = StartGame();
     ctr.LoadChallengeLevel(103);
     ctr.PassChallengeLevel();
-    ctr.OnApplicationQuit();
     PlayerData saved = Saved();
     ASSERT_TRUE(saved.ChallengeLevels);
     EXPECT_TRUE((*saved.ChallengeLevels)[0].IsPass);
+    EXPECT_EQ(saved.LevelIndex, 0) << "a challenge level is no normal level";
+    // Quitting writes the same record again.
+    ctr.OnApplicationQuit();
+    EXPECT_EQ(Saved(), saved);
 }
 
 } // namespace
