@@ -253,7 +253,7 @@ int RunApp(const AppOptions& o) {
                 }
             }
             if (engine::Application::QuitRequested()) {
-                reason = "game";
+                reason = engine::Application::ExitStatus() != 0 ? "error" : "game";
                 break;
             }
             const int fps = engine::Time::TargetFrameRate() > 0 ? engine::Time::TargetFrameRate() : 60;
@@ -300,6 +300,9 @@ int RunApp(const AppOptions& o) {
 
         if (!o.screenshot.empty() && !WriteShot(*renderer, o.screenshot, frame)) {
             status = 1;
+        }
+        if (engine::Application::ExitStatus() != 0) {
+            status = engine::Application::ExitStatus(); // the game could not go on
         }
         if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
             ctr->OnApplicationQuit();

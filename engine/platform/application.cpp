@@ -21,6 +21,7 @@ struct AppState {
     std::string dataPath;
     std::string assetsPath;
     bool quit = false;
+    int exitStatus = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 AppState& A() {
@@ -195,11 +196,22 @@ double Application::RealTime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - A().start).count();
 }
 
-void Application::Quit() {
-    A().quit = true;
+void Application::Quit(int exitStatus) {
+    AppState& a = A();
+    a.quit = true;
+    if (a.exitStatus == 0) {
+        a.exitStatus = exitStatus;
+    }
 }
 bool Application::QuitRequested() {
     return A().quit;
+}
+int Application::ExitStatus() {
+    return A().exitStatus;
+}
+void Application::ClearQuit() {
+    A().quit = false;
+    A().exitStatus = 0;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "game/flow/game_ctr.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/assets/asset_packages.h"
 #include "engine/async/awaiters.h"
@@ -106,7 +107,22 @@ engine::Task<> GameCtr::InitPackageAsync(engine::ResourcePackage* package) {
 }
 
 void GameCtr::InitCompleted() {
-    PlayerDataCtr::Instance().Load([this] { ContinueStartupAsync().Forget(); });
+    try {
+        PlayerDataCtr::Instance().Load();
+    } catch (const std::system_error& e) {
+        // Something that is no progress file (a folder, a FIFO, a device) or one that cannot be
+        // opened stands where the progress belongs. It is left untouched, so the game cannot keep
+        // any progress: it says so and ends, rather than waiting on the loading screen for ever.
+        const std::string& file = PlayerDataCtr::Instance().file;
+        engine::Log::Error("The progress file {0} cannot be used: {1}. The game has not changed it and cannot start "
+                           "without it: move it out of the way (the game then starts with new progress) or put the "
+                           "progress file back in its place, then start the game again.",
+                           file, e.what());
+        engine::EventLog::Emit("startup_failed", {{"file", file}, {"error", e.what()}});
+        engine::Application::Quit(1);
+        return;
+    }
+    ContinueStartupAsync().Forget();
 }
 
 engine::Task<> GameCtr::ContinueStartupAsync() {

@@ -58,6 +58,10 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     void Init() override;
     void Start() override;
     void InitAssetPackage();
+    /// Loads the progress record and goes on with the start-up. When the progress file cannot be
+    /// used at all (something other than a file in its place, no permission), which the player-data
+    /// service leaves untouched, it logs what is wrong and where, and asks the app to end with
+    /// exit status 1.
     void InitCompleted();
 
     Level* LoadLevel(const LevelConfigData& data);

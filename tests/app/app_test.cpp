@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -460,4 +462,48 @@ TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
         recorded = recorded || (c["ID"] == 101 && c["IsPass"] == true);
     }
     EXPECT_TRUE(recorded) << dump.output;
+}
+
+// Something other than a progress file where the progress file belongs is left alone; the game
+// says what it is and where, and ends with a failure instead of waiting on the loading screen.
+// The same in a window (the offscreen video driver stands in for a display).
+TEST(AppTest, NoProgressFileInItsPlaceEndsTheGameWithAFailureAndTouchesNothing) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"folder", "a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"fifo", "a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"device", "a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& mode : {std::string("--headless --frames 600"), std::string("--pause-at 600")}) {
+            const fs::path data = dir.Path() / c.name;
+            fs::remove_all(data);
+            fs::create_directories(data);
+            c.make(data / "d.dat");
+            const auto type = fs::symlink_status(data / "d.dat").type();
+            const std::string events = dir / (std::string(c.name) + ".jsonl");
+            RunResult r = Shell("timeout 60 " + std::string(SR_APP_BINARY) + " --data-dir " + data.string() + " " +
+                                mode + " --events " + events);
+            const std::string what = std::string(c.name) + " " + mode;
+            EXPECT_EQ(r.status, 1) << what << "\n" << r.output;
+            EXPECT_NE(r.output.find("The progress file " + (data / "d.dat").string() + " cannot be used"),
+                      std::string::npos)
+                << what << "\n"
+                << r.output;
+            EXPECT_NE(r.output.find(std::string("it is ") + c.kind), std::string::npos) << what << "\n" << r.output;
+            EXPECT_NE(r.output.find("move it out of the way"), std::string::npos) << what << "\n" << r.output;
+            EXPECT_EQ(fs::symlink_status(data / "d.dat").type(), type) << what;
+            EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1)
+                << what << ": something was written next to it";
+            auto ev = ReadEvents(events);
+            ASSERT_FALSE(ev.empty()) << what;
+            EXPECT_EQ(Named(ev, "startup_failed").size(), 1u) << what;
+            EXPECT_EQ(ev.back()["reason"], "error") << what;
+        }
+    }
 }
