@@ -14,6 +14,7 @@
 #include "engine/platform/event_log.h"
 #include "framework/ui/ui_controller.h"
 #include "game/camera/game_camera.h"
+#include "game/data/level_number.h"
 #include "game/data/player_data_ctr.h"
 #include "game/flow/asset_helper.h"
 #include "game/runner/player.h"
@@ -53,11 +54,12 @@ void GameCtr::SetIsGameOver(bool v) {
     isGameOver = v;
     if (v) {
         UIController::Instance().Get<LoseForm>(true, 0);
-        engine::EventLog::Emit("run_failed", {{"level", LevelIndexOfProgress() + 1}});
+        engine::EventLog::Emit("run_failed", {{"level", LevelNumber(LevelIndexOfProgress())}});
     }
     const Level* level = currentLevel.Get();
     const bool challenge = level && level->Data().Mode != 0;
-    SDKCtr::Instance().LogLevelEnd(challenge ? "Challenge" : "Common", LevelIndexOfProgress() + 1, "StageFail");
+    SDKCtr::Instance().LogLevelEnd(challenge ? "Challenge" : "Common", LevelNumber(LevelIndexOfProgress()),
+                                   "StageFail");
 }
 
 void GameCtr::Start() {
@@ -386,7 +388,7 @@ void GameCtr::PassChallengeLevel() {
         return;
     }
     PlayerDataCtr::Instance().PassChallengeLevel(level->Data().ID);
-    SDKCtr::Instance().LogLevelEnd("Challenge", LevelIndexOfProgress() + 1, "StageSucc");
+    SDKCtr::Instance().LogLevelEnd("Challenge", LevelNumber(LevelIndexOfProgress()), "StageSucc");
     engine::EventLog::Emit("level_passed", {{"mode", 1}, {"id", level->Data().ID}});
 }
 

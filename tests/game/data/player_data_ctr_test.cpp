@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         engine::Settings::Set("save_key", kKey);
         engine::Application::SetPersistentDataPath(dir.Path().string());
-        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, int level, std::string_view result) {
+        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, std::int64_t level, std::string_view result) {
             levelEnds.emplace_back(std::string(mode), level, std::string(result));
         });
     }
@@ -74,7 +75,7 @@ protected:
 
     sr_test::TempDir dir;
     engine::LogCapture log;
-    std::vector<std::tuple<std::string, int, std::string>> levelEnds;
+    std::vector<std::tuple<std::string, std::int64_t, std::string>> levelEnds;
 };
 
 std::vector<std::int32_t> Ids(const PlayerData& p) {
@@ -111,6 +112,51 @@ TEST_F(PlayerDataCtrTest, NewRecordIsStoredAsThePlatformStoresIt) {
     EXPECT_EQ(sr_test::ReadBytes(File()), sr_test::ReadBytes(sr_test::DataPath("a_fresh.dat")));
 }
 
+// A decodable file whose counter is out of range: a negative count (only a damaged or foreign
+// file has one) counts from the first level, which is the one played; the largest count stays
+// and its level number does not overflow.
+TEST_F(PlayerDataCtrTest, ACounterOutOfRangeIsCountedSanely) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t loaded;
+        std::int64_t reported; // the level number of the next pass
+        std::int32_t after;
+        int errors;
+    };
+    const Case cases[] = {
+        {-5, 0, 1, 1, 1},
+        {std::numeric_limits<std::int32_t>::min(), 0, 1, 1, 1},
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 2147483648LL,
+         std::numeric_limits<std::int32_t>::max(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            engine::LogCapture quiet;
+            PlayerData p;
+            p.LevelIndex = c.stored;
+            p.SkinID = 1001;
+            p.Skins.emplace();
+            p.Skins->Add({1001, true});
+            p.ChallengeLevels.emplace();
+            IOUtil::SerializeObjectToFile(File(), p, kKey);
+        }
+        log.Clear();
+        levelEnds.clear();
+        PlayerDataCtr& ctr = Start({{1001}}, {});
+        EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, c.loaded);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), c.errors) << log.Text();
+        if (c.errors > 0) {
+            EXPECT_TRUE(log.Contains(File())) << log.Text();
+            EXPECT_TRUE(log.Contains(std::to_string(c.stored) + " passed levels")) << log.Text();
+        }
+        ctr.UpdateLevel();
+        ASSERT_EQ(levelEnds.size(), 1u);
+        EXPECT_EQ(std::get<1>(levelEnds[0]), c.reported);
+        EXPECT_EQ(OnDisk().LevelIndex, c.after);
+    }
+}
+
 TEST_F(PlayerDataCtrTest, SecondStartAppendsOnlyTheNewRows) {
     {
         PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 3}});
@@ -144,7 +190,7 @@ TEST_F(PlayerDataCtrTest, PassedLevelUnlocksTheChallengeAtItsIndex) {
     });
     log.Clear();
     ctr.UpdateLevel();
-    EXPECT_EQ(levelEnds, (std::vector<std::tuple<std::string, int, std::string>>{{"Common", 5, "StageSucc"}}));
+    EXPECT_EQ(levelEnds, (std::vector<std::tuple<std::string, std::int64_t, std::string>>{{"Common", 5, "StageSucc"}}));
     EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 5);
     EXPECT_EQ(unlocked, std::vector<int>{2001});
     EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 2);
