@@ -313,6 +313,9 @@ TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameRun) {
     r = RunApp(common + "--input-script " + dir / "none.script");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("none.script"), std::string::npos) << r.output;
+    r = RunApp(common + "--input-script " + dir.Path().string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("it is a folder"), std::string::npos) << r.output;
 }
 
 // A whole play-through by pointer input only, as a player would: start from the menu, hold
@@ -353,6 +356,25 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
     std::stringstream text;
     text << analytics.rdbuf();
     EXPECT_NE(text.str().find("\"StageResults\":\"StageSucc\""), std::string::npos) << text.str();
+}
+
+// A level that is not in the table is known only after start-up: the run ends right then,
+// with status 2 and the ids there are, rather than playing the progress level instead.
+TEST(AppTest, LevelOptionWithAnIdNotInTheTableIsAnError) {
+    TempDir dir;
+    for (const char* id : {"999", "0", "-2147483648"}) {
+        RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 600 --level " + id + " --events " +
+                             dir / "ev.jsonl");
+        EXPECT_EQ(r.status, 2) << id << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("--level ") + id + ": no normal or challenge level with that id"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("(the level table's ids: 1-"), std::string::npos) << r.output;
+        auto events = ReadEvents(dir / "ev.jsonl");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back()["reason"], "error");
+        EXPECT_LT(events.back()["frames"].get<int>(), 600) << "the game ran on";
+    }
 }
 
 TEST(AppTest, LevelOptionPlaysThatRowWithoutChangingTheProgress) {
