@@ -465,8 +465,8 @@ TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
         _exit(127);
     }
     bool passed = false;
-    for (int i = 0; i < 12000 && !passed; ++i) { // up to two minutes (sanitizer builds play slowly)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 9600 && !passed; ++i) { // up to four minutes (a sanitizer build on two busy cores)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
         for (const auto& e : Named(ReadEvents(events), "level_passed")) {
             passed = passed || e["mode"] == 1;
         }

@@ -140,6 +140,7 @@ TEST_F(SettingsTest, OverridesNameWhatIsWrong) {
         {{"--set", "=true"}, {"NAME=VALUE"}},
         {{"--set"}, {"--set needs a value"}},
         {{"--set", "ads_sim_watch_seconds=-1"}, {"ads_sim_watch_seconds", "from 0 to 3600"}},
+        {{"--set", "ads_sim_seed=99999999999999999999"}, {"from 0 to 4294967295, not \"99999999999999999999\""}},
     };
     for (const Case& c : cases) {
         ExpectNamed(Settings::ApplyArguments(c.args), c.named, ::testing::PrintToString(c.args));
