@@ -59,6 +59,7 @@ engine::Task<> RemoveEffectAfter(engine::Transform& effect, int milliseconds) {
 
 void Prop::OnCollisionEnter(const engine::Collision& collision) {
     if (Player* player = RunnerOf(collision, Report::OnEnter)) {
+        onPlayerContact.Raise(*this, *player);
         OnCollisionPlayer(*player);
         // The first call may have taken the runner away (a destroyed object reads dead at once).
         if (player->IsAlive()) {
@@ -81,6 +82,7 @@ void Prop::OnCollisionExit(const engine::Collision& collision) {
 
 void Prop::OnTriggerEnter(engine::Collider& other) {
     if (Player* player = RunnerOf(other.gameObject(), Report::OnEnter)) {
+        onPlayerContact.Raise(*this, *player);
         OnTriggerEnterPlayerAsync(*player);
     }
 }
