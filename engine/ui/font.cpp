@@ -116,11 +116,15 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, float size) const {
 
 std::shared_ptr<Texture> Font::AtlasTexture() const {
     if (!texture_) {
-        std::vector<std::uint8_t> rgba(atlas_.size() * 4, 255);
-        for (size_t i = 0; i < atlas_.size(); ++i) {
-            rgba[i * 4 + 3] = atlas_[i];
-        }
-        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, std::move(rgba));
+        // The RGBA texture is four times the coverage bitmap, and a run that draws nothing never
+        // needs it: it is made from a copy of the coverage when it is first drawn.
+        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, [coverage = atlas_]() {
+            std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
+            for (size_t i = 0; i < coverage.size(); ++i) {
+                rgba[i * 4 + 3] = coverage[i];
+            }
+            return rgba;
+        });
     }
     return texture_;
 }
