@@ -18,6 +18,9 @@ namespace engine::detail {
 
 namespace {
 
+/// Contact manifolds and collision algorithms Bullet keeps in its pools before it allocates more.
+constexpr int kContactPoolSize = 256;
+
 // A solid pair touches when a contact point is closer than this (Bullet keeps points up to its
 // contact breaking threshold, ~0.02 m, apart, and resting contacts hover around zero).
 constexpr float kSolidContactDistance = 0.005f;
@@ -294,7 +297,14 @@ struct HookScope {
 } // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, about
+    // 4.4 MB taken up front; a level has a few dozen pairs at most (static objects pair with no
+    // other static object). Past the pools Bullet allocates more from the heap, so small pools
+    // cost nothing but memory that a phone does not have to spare.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
