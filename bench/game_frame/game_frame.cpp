@@ -1,0 +1,223 @@
+// The game's frame while a level is played: the heaviest level of the level table (by objects in
+// its template, normal and challenge rows alike) in the real game — the shipped package, settings
+// and scene, the runner from her template, the screens, the sounds — played from the menu's PLAY
+// button by pointer input alone, from the input script bench/game_frame/play.script (the finger
+// held down and weaving across the track), as `shape-runner --input-script` plays it.
+//
+//     build/release/bench/game_frame/bench-game-frame
+//
+// - BM_GameFrameHeadless: the null renderer (a headless run): game logic, physics, animation,
+//   tweens, the UI and its drawing list, the mixer on the null device.
+// - BM_GameFrameGl: OpenGL offscreen at 720 x 1280, frames back to back as the game loop runs
+//   them (one frame in flight).
+// - BM_GameFrameGlFinished: the same, each frame waited for until its last pixel is drawn.
+//
+// Every iteration is one world frame of a play-through. A play-through runs from the PLAY tap
+// until the success or the lose screen opens (or the script has ended); then, untimed, a fresh
+// game starts and the level is played again. Counters: the frames of one play-through, the
+// median, 99th percentile and slowest frame (µs), the level's objects, and how the plays ended.
+//
+// Run from the repository root with SDL_VIDEODRIVER=offscreen (set here when unset).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/game_session.h"
+#include "bench/support/offscreen_gl.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ad_rendering.h"
+#include "engine/ui/ui_rendering.h"
+#include "framework/ui/ui.h"
+#include "game/flow/ground_probe.h"
+#include "game/flow/level_config.h"
+#include "game/screens/lose_form.h"
+#include "game/screens/succ_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using TorvaneFramework::Runtime::UI::UI;
+
+constexpr float kFrame = 1.0f / 60.0f;
+/// The world frame of the script's PLAY tap: the play-through is timed from there.
+constexpr int kPlayFrame = 31;
+/// Frames a play-through may take at most (the script's 45 s of running and more).
+constexpr int kMaxFrames = 3600;
+
+engine::InputScript PlayScript() {
+    std::string error;
+    std::optional<engine::InputScript> script = engine::InputScript::Load("bench/game_frame/play.script", error);
+    if (!script) {
+        std::fprintf(stderr, "%s (run from the repository root)\n", error.c_str());
+        std::exit(1);
+    }
+    return *script;
+}
+
+/// The level to play: the row whose template has the most objects.
+struct Choice {
+    int id = 0;
+    std::string templatePath;
+    int objects = 0;
+};
+
+/// One game, from a fresh start-up to the end of one play-through of the chosen level.
+struct PlayThrough {
+    engine::LogCapture quiet;
+    bench_support::Fresh fresh{false};
+    engine::World world;
+    GameCtr* ctr = nullptr;
+    std::shared_ptr<engine::ScriptPlayerInput> input;
+    std::string outcome;
+    int subscription = 0;
+
+    PlayThrough(std::shared_ptr<engine::Renderer> renderer, const engine::InputScript& script) {
+        engine::RenderSystem::Install(world, std::move(renderer));
+        engine::InstallUiRendering(world);
+        engine::InstallAdRendering(world);
+        InstallGroundProbe();
+        input = std::make_shared<engine::ScriptPlayerInput>(script);
+        world.GetOrAddSystem<engine::InputSystem>().SetSource(input);
+        subscription = UI::onAnyShow.Subscribe([this](UI& screen) {
+            if (dynamic_cast<SuccForm*>(&screen)) {
+                outcome = "passed";
+            } else if (dynamic_cast<LoseForm*>(&screen)) {
+                outcome = "failed";
+            }
+        });
+    }
+    ~PlayThrough() { UI::onAnyShow.Unsubscribe(subscription); }
+
+    /// Starts the game and puts level `id` on stage; false when start-up did not finish.
+    bool Start(int id) {
+        if (bench_support::StartUp(world, ctr) < 0 || !ctr->LoadLevelById(id)) {
+            return false;
+        }
+        while (world.Clock().frameCount < kPlayFrame - 1) {
+            world.Frame(kFrame);
+        }
+        return true;
+    }
+    bool Over() const {
+        return !outcome.empty() || world.Clock().frameCount >= kPlayFrame + kMaxFrames ||
+               (input->Finished() && world.Clock().frameCount > input->Script().LastFrame());
+    }
+};
+
+Choice Heaviest() {
+    static const Choice choice = [] {
+        PlayThrough probe(std::make_shared<engine::NullRenderer>(engine::IVec2(720, 1280)), engine::InputScript{});
+        Choice best;
+        GameCtr* ctr = nullptr;
+        if (bench_support::StartUp(probe.world, ctr) < 0) {
+            std::fprintf(stderr, "the game did not start\n");
+            std::exit(1);
+        }
+        for (const LevelConfigData& row : ctr->GetLevelConfig()->Datas()) {
+            const int objects = bench_support::TemplateObjects(row.TemplatePath);
+            if (objects > best.objects) {
+                best = {row.ID, row.TemplatePath, objects};
+            }
+        }
+        return best;
+    }();
+    return choice;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> renderer, engine::GlRenderer* finish) {
+    const Choice level = Heaviest();
+    const engine::InputScript script = PlayScript();
+    std::unique_ptr<PlayThrough> play;
+    std::vector<double> frameUs;
+    int plays = 0;
+    int passed = 0;
+    int failed = 0;
+    long framesInPlays = 0;
+    auto begin = [&] {
+        play.reset();
+        play = std::make_unique<PlayThrough>(renderer, script);
+        if (!play->Start(level.id)) {
+            state.SkipWithError("the game did not start or the level did not load");
+            return false;
+        }
+        if (finish) {
+            finish->Finish();
+        }
+        ++plays;
+        return true;
+    };
+    auto end = [&] {
+        passed += play->outcome == "passed" ? 1 : 0;
+        failed += play->outcome == "failed" ? 1 : 0;
+        framesInPlays += play->world.Clock().frameCount - (kPlayFrame - 1);
+    };
+    if (!begin()) {
+        return;
+    }
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        play->world.Frame(kFrame);
+        if (finish) {
+            finish->Finish();
+        }
+        frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (play->Over()) {
+            state.PauseTiming();
+            end();
+            const bool started = begin();
+            state.ResumeTiming();
+            if (!started) {
+                break;
+            }
+        }
+    }
+    --plays; // the last one was cut short by the end of the measurement
+    if (plays > 0) {
+        state.counters["frames_per_play"] = static_cast<double>(framesInPlays) / plays;
+    }
+    state.counters["plays"] = plays;
+    state.counters["passed"] = passed;
+    state.counters["failed"] = failed;
+    state.counters["p50_us"] = Percentile(frameUs, 0.5);
+    state.counters["p99_us"] = Percentile(frameUs, 0.99);
+    state.counters["max_us"] = Percentile(frameUs, 1.0);
+    state.counters["objects"] = level.objects;
+    state.SetLabel(level.templatePath);
+}
+
+void BM_GameFrameHeadless(benchmark::State& state) {
+    PlayFrames(state, std::make_shared<engine::NullRenderer>(engine::IVec2(720, 1280)), nullptr);
+}
+BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_GameFrameGl(benchmark::State& state) {
+    PlayFrames(state, bench_support::OffscreenRenderer(), nullptr);
+}
+BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+
+void BM_GameFrameGlFinished(benchmark::State& state) {
+    std::shared_ptr<engine::GlRenderer> gl = bench_support::OffscreenRenderer();
+    PlayFrames(state, gl, gl.get());
+}
+BENCHMARK(BM_GameFrameGlFinished)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+
+} // namespace
