@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kPlayFrame = 31;
 /// Frames a play-through may take at most (the script's 45 s of running and more).
 constexpr int kMaxFrames = 3600;
+/// Frames of the GL benchmarks: two play-throughs of a level of about 850 frames (the whole run,
+/// not only its start).
+constexpr int kGlFrames = 1800;
 
 engine::InputScript PlayScript() {
     std::string error;
@@ -135,6 +139,13 @@ Choice Heaviest() {
     return choice;
 }
 
+/// CPU time of the whole process so far, milliseconds.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) {
         return 0.0;
@@ -152,6 +163,9 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     int passed = 0;
     int failed = 0;
     long framesInPlays = 0;
+    double triangles = 0.0;
+    double processCpuMs = 0.0; // every thread of the process: the rasteriser's threads too
+    double drawCalls = 0.0;
     auto begin = [&] {
         play.reset();
         play = std::make_unique<PlayThrough>(renderer, script);
@@ -175,11 +189,15 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     }
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double cpu0 = ProcessCpuMs();
         play->world.Frame(kFrame);
         if (finish) {
             finish->Finish();
         }
         frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        processCpuMs += ProcessCpuMs() - cpu0;
+        triangles += static_cast<double>(renderer->Stats().triangles);
+        drawCalls += renderer->Stats().drawCalls;
         if (play->Over()) {
             state.PauseTiming();
             end();
@@ -201,6 +219,11 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     state.counters["p99_us"] = Percentile(frameUs, 0.99);
     state.counters["max_us"] = Percentile(frameUs, 1.0);
     state.counters["objects"] = level.objects;
+    if (renderer->DrawsPixels() && !frameUs.empty()) {
+        state.counters["triangles"] = triangles / static_cast<double>(frameUs.size());
+        state.counters["draw_calls"] = drawCalls / static_cast<double>(frameUs.size());
+        state.counters["process_cpu_ms"] = processCpuMs / static_cast<double>(frameUs.size());
+    }
     state.SetLabel(level.templatePath);
 }
 
@@ -212,12 +235,12 @@ BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 void BM_GameFrameGl(benchmark::State& state) {
     PlayFrames(state, bench_support::OffscreenRenderer(), nullptr);
 }
-BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
 
 void BM_GameFrameGlFinished(benchmark::State& state) {
     std::shared_ptr<engine::GlRenderer> gl = bench_support::OffscreenRenderer();
     PlayFrames(state, gl, gl.get());
 }
-BENCHMARK(BM_GameFrameGlFinished)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10.0);
+BENCHMARK(BM_GameFrameGlFinished)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
 
 } // namespace
