@@ -10,7 +10,8 @@
 //   tweens, the UI and its drawing list, the mixer on the null device.
 // - BM_GameFrameGl: OpenGL offscreen at 720 x 1280, frames back to back as the game loop runs
 //   them (one frame in flight).
-// - BM_GameFrameGlFinished: the same, each frame waited for until its last pixel is drawn.
+// - BM_GameFrameGlSharp: the same with edge smoothing off.
+// - BM_GameFrameGlFinished: smoothing on, each frame waited for until its last pixel is drawn.
 //
 // Every iteration is one world frame of a play-through. A play-through runs from the PLAY tap
 // until the success or the lose screen opens (or the script has ended); then, untimed, a fresh
@@ -236,6 +237,15 @@ void BM_GameFrameGl(benchmark::State& state) {
     PlayFrames(state, bench_support::OffscreenRenderer(), nullptr);
 }
 BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
+
+// The same with edge smoothing off: what the filter costs on the software rasteriser.
+void BM_GameFrameGlSharp(benchmark::State& state) {
+    std::shared_ptr<engine::GlRenderer> gl = bench_support::OffscreenRenderer();
+    gl->SetEdgeSmoothing(false);
+    PlayFrames(state, gl, nullptr);
+    gl->SetEdgeSmoothing(true);
+}
+BENCHMARK(BM_GameFrameGlSharp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
 
 void BM_GameFrameGlFinished(benchmark::State& state) {
     std::shared_ptr<engine::GlRenderer> gl = bench_support::OffscreenRenderer();
