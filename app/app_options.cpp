@@ -31,6 +31,8 @@ std::string UsageText() {
            "  --record-input FILE   record the run's pointer input as a script\n"
            "  --events FILE         write the game's events, one JSON line each (docs/events.md)\n"
            "  --level ID            after start-up, play the level row ID instead of the progress level\n"
+           "  --autoplay            the game plays itself through the pointer (menu taps, steering)\n"
+           "  --autoplay-runs N     with --autoplay: stop once N runs have ended (success or lose screen)\n"
            "  --pause-at N          in a window: stop advancing after frame N and keep showing it\n"
            "  --view LOCATION       show one prefab of the asset package with an orbiting camera\n"
            "  --package NAME        the package --view reads (default DefaultPackage)\n"
@@ -124,6 +126,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!number(o.level, std::numeric_limits<int>::min(), "the id of a level row (a whole number)")) {
                 return std::nullopt;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-runs") {
+            if (!number(o.autoplayRuns, 1, "a number of runs of at least 1")) {
+                return std::nullopt;
+            }
         } else if (a == "--pause-at") {
             if (!number(o.pauseAt, 1, "a frame of at least 1")) {
                 return std::nullopt;
@@ -161,6 +169,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (lastShot > 0 && !o.frames) {
         o.frames = lastShot;
+    }
+    if (o.autoplayRuns && !o.autoplay) {
+        error = "--autoplay-runs counts the runs of --autoplay; give --autoplay too";
+        return std::nullopt;
+    }
+    if (o.autoplay && (!o.inputScript.empty() || !o.view.empty())) {
+        error = "--autoplay plays with its own finger; it does not go with --input-script or --view";
+        return std::nullopt;
     }
     if (o.pauseAt && (o.headless || o.WantsScreenshots())) {
         error = "--pause-at holds a frame in the window; it does not go with --headless or screenshots";

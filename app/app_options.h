@@ -31,6 +31,10 @@ struct AppOptions {
     std::string events;
     /// After start-up, load the level row with this id instead of the progress level.
     std::optional<int> level;
+    /// The game plays itself through pointer input (game/autoplay).
+    bool autoplay = false;
+    /// With `autoplay`: stop once this many runs have ended (a success or lose screen came up).
+    std::optional<int> autoplayRuns;
     /// Windowed runs: after this frame the game stops advancing and the window keeps showing it.
     std::optional<int> pauseAt;
     /// Show one prefab of the package with an orbiting camera.

@@ -25,6 +25,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
+#include "game/autoplay/autoplay_bot.h"
 #include "game/flow/game_ctr.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/ground_probe.h"
@@ -162,7 +163,11 @@ int RunApp(const AppOptions& o) {
 
         // Pointer input: the script, else the window; a recording listens to either.
         std::shared_ptr<engine::InputSource> source;
-        if (script) {
+        std::shared_ptr<engine::ScriptedInput> botFinger;
+        if (o.autoplay) {
+            botFinger = std::make_shared<engine::ScriptedInput>();
+            source = botFinger;
+        } else if (script) {
             source = std::make_shared<engine::ScriptPlayerInput>(std::move(*script));
         } else if (window) {
             source = window->Input();
@@ -198,6 +203,11 @@ int RunApp(const AppOptions& o) {
                     ctr->SetStartLevel(*o.level);
                 }
             }
+        }
+
+        std::unique_ptr<autoplay::AutoplayBot> bot;
+        if (botFinger) {
+            bot = std::make_unique<autoplay::AutoplayBot>(botFinger);
         }
 
         // Every frame advances the game by one step of the target frame rate, in a window as
@@ -240,10 +250,20 @@ int RunApp(const AppOptions& o) {
             world.Frame(1.0f / static_cast<float>(fps));
             ++frame;
             EmitPointerEvents();
+            bool runsDone = false;
+            if (bot) {
+                // The bot's taps and drags reach the game in the next frame's input step.
+                bot->AfterFrame(1.0f / static_cast<float>(fps));
+                runsDone = o.autoplayRuns && bot->RunsEnded() >= *o.autoplayRuns;
+            }
             for (const AppOptions::FrameShot& shot : o.screenshotsAt) {
                 if (shot.frame == frame && !WriteShot(*renderer, shot.file, frame)) {
                     status = 1;
                 }
+            }
+            if (runsDone) {
+                reason = "autoplay";
+                break;
             }
             if (o.pauseAt && frame == *o.pauseAt) {
                 paused = true;

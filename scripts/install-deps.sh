@@ -4,13 +4,14 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config git
+    cmake ninja-build g++ pkg-config git python3
     libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-    libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libssl-dev
+    libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libssl-dev libxxhash-dev libdeflate-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format-14
     xvfb xdotool libx11-dev
+    python3
 )
 
 missing=()

@@ -9,13 +9,18 @@
 // - Startup/editor: the same over the package folder (the desktop's editor simulation).
 // - LoadNormalLevel: one LoadNormalLevel of the largest normal level of the table (by objects in
 //   its template), the old level and runner cleared; then the first frame after it (with its
-//   physics step) and a frame later on, to show there is no hitch right after a load.
+//   physics step) and a frame later on, to show there is no hitch right after a load. Its
+//   counter first_load_ms is the first load of that level, with its template read and built.
 // - LoadGallery: the same for the prop gallery, every prop kind on one level.
+// - ReadMeshData/body, /all: decoding the runner's baked body mesh, and all her baked meshes,
+//   from bytes already in memory (what a load costs besides reading the file).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "bench/support/game_session.h"
 #include "engine/assets/asset_packages.h"
@@ -26,6 +31,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/attribution.h"
 #include "engine/platform/settings.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "game/data/player_data_ctr.h"
@@ -124,9 +131,42 @@ void LoadNormalLevel(benchmark::State& state) {
         }
     }
     PlayerDataCtr::PlayerData()->LevelIndex = largest;
+    // The first load of it, apart: counting the levels' objects loaded their templates, so they
+    // are dropped first, and this load reads and builds the level and every prop it uses that no
+    // handle holds (as a level reached for the first time after the game starts does).
+    engine::AssetPackages::GetDefaultPackage()->UnloadUnusedAssets();
+    auto t0 = Clock::now();
+    ctr->LoadNormalLevel();
+    state.counters["first_load_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    game.world.Step(2);
     MeasureLoads(state, game.world, [ctr] { ctr->LoadNormalLevel(); });
     state.counters["objects"] = objects;
     state.SetLabel(rows.empty() ? "" : rows[static_cast<size_t>(largest)].TemplatePath);
+}
+
+// Decodes the runner's baked meshes (only the body when `bodyOnly`).
+void ReadMeshData(benchmark::State& state, bool bodyOnly) {
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(fs::path(SR_SOURCE_ASSETS_DIR) / "DefaultPackage" / "Runner")) {
+        if (e.path().extension() == ".meshdata" && (!bodyOnly || e.path().stem() == "RunnerBody")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    size_t bytes = 0;
+    int vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const auto& f : files) {
+            vertices += engine::ReadMeshData(f)->VertexCount();
+        }
+    }
+    for (const auto& f : files) {
+        bytes += f.size();
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["vertices"] = vertices;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 // The prop gallery (every prop kind on one level, Props/Gallery) loaded as a level of its own.
@@ -164,4 +204,6 @@ void LoadGallery(benchmark::State& state) {
 BENCHMARK_CAPTURE(Startup, offline, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Startup, editor, false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadNormalLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadMeshData, body, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadMeshData, all, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadGallery)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Loaders of the animation module's asset types, registered with the asset module:
 //  .anim        AnimationClip: curves of named nodes and events
+//  .animdata    AnimationClip: a binary clip data file (engine/anim/clip_data_file.h)
 //  .controller  AnimatorController: parameters, states and transitions
 // The formats are in docs/anim.md.
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/anim/anim_writers.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_data_file.h"
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/json_fields.h"
@@ -103,6 +105,13 @@ template <class K, class T> std::vector<Keyframe<T>> Keys(const std::vector<K>& 
 }
 
 std::shared_ptr<Asset> LoadClip(const AssetSource& src) {
+    if (src.extension == ".animdata") {
+        try {
+            return ReadClipData(src.bytes);
+        } catch (const BinaryFileError& e) {
+            throw ToLoadError(src, e);
+        }
+    }
     ClipFile f;
     ReadFieldsJson(f, src);
     auto clip = std::make_shared<AnimationClip>();
@@ -324,7 +333,7 @@ TransitionFile FileOf(const AnimatorTransition& t) {
 } // namespace
 
 void RegisterAnimLoaders() {
-    AssetLoaders::Register<AnimationClip>({".anim"}, LoadClip);
+    AssetLoaders::Register<AnimationClip>({".anim", ".animdata"}, LoadClip);
     AssetLoaders::Register<AnimatorController>({".controller"}, LoadController);
 }
 

@@ -34,9 +34,16 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
 
 void Animator::ResetParameters() {
     params_.clear();
-    if (!controller_) {
+    EnsureParameters();
+}
+
+void Animator::EnsureParameters() const {
+    // A controller set through the serialised field (a loaded or instantiated animator) comes
+    // without its values: they start from the controller's defaults at the first use.
+    if (!controller_ || params_.size() == controller_->Parameters().size()) {
         return;
     }
+    params_.clear();
     for (const AnimatorParameter& p : controller_->Parameters()) {
         ParamValue v;
         v.f = p.defaultFloat;
@@ -47,6 +54,7 @@ void Animator::ResetParameters() {
 }
 
 int Animator::Param(std::string_view name, AnimatorParameterType type, const char* op) const {
+    EnsureParameters();
     int i = controller_ ? controller_->FindParameter(name) : -1;
     bool ok = i >= 0 && static_cast<size_t>(i) < params_.size() &&
               controller_->Parameters()[static_cast<size_t>(i)].type == type;
@@ -307,9 +315,7 @@ bool Animator::EnsureStarted() {
     if (!controller_ || controller_->States().empty()) {
         return false;
     }
-    if (params_.size() != controller_->Parameters().size()) {
-        ResetParameters();
-    }
+    EnsureParameters();
     Bind();
     if (!started_) {
         started_ = true;

@@ -138,6 +138,8 @@ private:
 
     bool EnsureStarted();
     void ResetParameters();
+    /// Builds the parameter values from the controller's defaults when they are missing.
+    void EnsureParameters() const;
     void Bind();
     const std::vector<int>& ClipBinding(const AnimationClip& clip);
     const AnimatorState* State(int index) const;
@@ -160,7 +162,7 @@ private:
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
 
     // Runtime state (not serialised).
-    std::vector<ParamValue> params_;
+    mutable std::vector<ParamValue> params_;
     Playback current_;
     Playback next_;
     bool transitioning_ = false;

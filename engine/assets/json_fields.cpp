@@ -51,12 +51,12 @@ class FieldReader final : public FieldVisitor {
 public:
     FieldReader(const JsonReadContext& ctx, std::string& path) : ctx_(ctx), path_(path) {}
 
-    void ReadObject(Serializable& target, const Json& object, std::string_view className,
+    void ReadObject(Serializable& target, const ParsedJson& object, std::string_view className,
                     std::initializer_list<std::string_view> skip) {
         if (!object.is_object()) {
             Fail("expected an object, got " + KindOf(object));
         }
-        const Json* savedObject = object_;
+        const ParsedJson* savedObject = object_;
         std::vector<const char*> savedConsumed;
         savedConsumed.swap(consumed_);
         object_ = &object;
@@ -67,7 +67,7 @@ public:
     }
 
     void Visit(const char* name, bool& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (!j.is_boolean()) {
                 Fail("expected true or false, got " + KindOf(j));
             }
@@ -75,20 +75,20 @@ public:
         });
     }
     void Visit(const char* name, int& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             v = static_cast<int>(Integer(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         });
     }
     void Visit(const char* name, long long& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             v = Integer(j, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
         });
     }
     void Visit(const char* name, float& v) override {
-        Read(name, [&](const Json& j) { v = Float(j); });
+        Read(name, [&](const ParsedJson& j) { v = Float(j); });
     }
     void Visit(const char* name, double& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (!j.is_number()) {
                 Fail("expected a number, got " + KindOf(j));
             }
@@ -96,7 +96,7 @@ public:
         });
     }
     void Visit(const char* name, std::string& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (!j.is_string()) {
                 Fail("expected a string, got " + KindOf(j));
             }
@@ -104,37 +104,37 @@ public:
         });
     }
     void Visit(const char* name, Vec2& v) override {
-        Read(name, [&](const Json& j) { Floats(j, 2, 2, &v.x); });
+        Read(name, [&](const ParsedJson& j) { Floats(j, 2, 2, &v.x); });
     }
     void Visit(const char* name, Vec3& v) override {
-        Read(name, [&](const Json& j) { Floats(j, 3, 3, &v.x); });
+        Read(name, [&](const ParsedJson& j) { Floats(j, 3, 3, &v.x); });
     }
     void Visit(const char* name, Vec4& v) override {
-        Read(name, [&](const Json& j) { Floats(j, 4, 4, &v.x); });
+        Read(name, [&](const ParsedJson& j) { Floats(j, 4, 4, &v.x); });
     }
     void Visit(const char* name, Quat& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             Vec3 euler{0.0f};
             Floats(j, 3, 3, &euler.x);
             v = math::Euler(euler);
         });
     }
     void Visit(const char* name, Color& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
             Floats(j, 3, 4, c);
             v = Color{c[0], c[1], c[2], c[3]};
         });
     }
     void Visit(const char* name, Rect& v) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             float r[4];
             Floats(j, 4, 4, r);
             v = Rect{r[0], r[1], r[2], r[3]};
         });
     }
     void VisitEnum(const char* name, EnumAccess& e) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (j.is_string()) {
                 const std::string& s = j.get_ref<const std::string&>();
                 for (const EnumValueName& n : e.Names()) {
@@ -158,7 +158,7 @@ public:
         });
     }
     void VisitRef(const char* name, RefBase& ref, const RefTypeInfo& type) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (j.is_null()) {
                 ref.Reset();
                 return;
@@ -186,7 +186,7 @@ public:
         });
     }
     void VisitAsset(const char* name, AssetAccess& a) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
                 a.Set(nullptr);
                 return;
@@ -215,7 +215,7 @@ public:
         });
     }
     void VisitList(const char* name, ListAccess& list) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             if (!j.is_array()) {
                 Fail("expected an array, got " + KindOf(j));
             }
@@ -230,7 +230,7 @@ public:
         });
     }
     void VisitStruct(const char* name, StructAccess& s) override {
-        Read(name, [&](const Json& j) {
+        Read(name, [&](const ParsedJson& j) {
             StructTarget target(s);
             ReadObject(target, j, "the struct", {});
         });
@@ -245,7 +245,7 @@ private:
 
     // Finds the value of field `name` (or takes the list element being visited) and reads it.
     template <class F> void Read(const char* name, F&& read) {
-        const Json* value = nullptr;
+        const ParsedJson* value = nullptr;
         PathScope scope(path_);
         if (element_) {
             value = element_;
@@ -265,7 +265,7 @@ private:
         read(*value);
     }
 
-    long long Integer(const Json& j, long long lo, long long hi) {
+    long long Integer(const ParsedJson& j, long long lo, long long hi) {
         if (j.is_number_unsigned()) {
             auto u = j.get<unsigned long long>();
             if (u > static_cast<unsigned long long>(hi)) {
@@ -286,7 +286,7 @@ private:
         Fail("expected an integer, got " + KindOf(j));
     }
 
-    float Float(const Json& j) {
+    float Float(const ParsedJson& j) {
         if (!j.is_number()) {
             Fail("expected a number, got " + KindOf(j));
         }
@@ -297,7 +297,7 @@ private:
         return static_cast<float>(d);
     }
 
-    void Floats(const Json& j, size_t minCount, size_t maxCount, float* out) {
+    void Floats(const ParsedJson& j, size_t minCount, size_t maxCount, float* out) {
         if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
             std::string want = minCount == maxCount ? std::to_string(minCount)
                                                     : std::to_string(minCount) + " or " + std::to_string(maxCount);
@@ -311,7 +311,7 @@ private:
         }
     }
 
-    void CheckUnknownKeys(const Json& object, std::string_view className,
+    void CheckUnknownKeys(const ParsedJson& object, std::string_view className,
                           std::initializer_list<std::string_view> skip) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             const std::string& key = it.key();
@@ -337,8 +337,8 @@ private:
 
     const JsonReadContext& ctx_;
     std::string& path_;
-    const Json* object_ = nullptr;
-    const Json* element_ = nullptr;
+    const ParsedJson* object_ = nullptr;
+    const ParsedJson* element_ = nullptr;
     std::vector<const char*> consumed_;
 };
 
@@ -459,9 +459,9 @@ void JsonReadContext::Fail(const std::string& jsonPath, std::string cause) const
     throw AssetLoadError(File(), jsonPath, std::move(cause));
 }
 
-Json ParseJson(const AssetSource& source) {
+ParsedJson ParseJson(const AssetSource& source) {
     try {
-        return Json::parse(source.bytes.begin(), source.bytes.end());
+        return ParsedJson::parse(source.bytes.begin(), source.bytes.end());
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors and numbers too large for a double (out_of_range.406) both end here.
         // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
@@ -472,7 +472,7 @@ Json ParseJson(const AssetSource& source) {
     }
 }
 
-void ReadFields(Serializable& target, const Json& object, const JsonReadContext& ctx, std::string& path,
+void ReadFields(Serializable& target, const ParsedJson& object, const JsonReadContext& ctx, std::string& path,
                 std::string_view className, std::initializer_list<std::string_view> skip) {
     FieldReader reader(ctx, path);
     reader.ReadObject(target, object, className, skip);
@@ -490,21 +490,21 @@ double CleanFloat(float f) {
     return std::strtod(buf, nullptr);
 }
 
-std::string KindOf(const Json& j) {
+std::string KindOf(const ParsedJson& j) {
     switch (j.type()) {
-    case Json::value_t::null:
+    case ParsedJson::value_t::null:
         return "null";
-    case Json::value_t::object:
+    case ParsedJson::value_t::object:
         return "an object";
-    case Json::value_t::array:
+    case ParsedJson::value_t::array:
         return "an array";
-    case Json::value_t::string:
+    case ParsedJson::value_t::string:
         return "a string";
-    case Json::value_t::boolean:
+    case ParsedJson::value_t::boolean:
         return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
+    case ParsedJson::value_t::number_integer:
+    case ParsedJson::value_t::number_unsigned:
+    case ParsedJson::value_t::number_float:
         return "a number";
     default:
         return "a binary value";
@@ -516,9 +516,10 @@ std::string KindOf(const Json& j) {
 namespace engine {
 
 using detail::Json;
+using detail::ParsedJson;
 
 void ReadFieldsJson(Serializable& target, const AssetSource& source) {
-    Json j = detail::ParseJson(source);
+    ParsedJson j = detail::ParseJson(source);
     detail::JsonReadContext ctx;
     ctx.source = &source;
     std::string path = "$";
@@ -533,7 +534,7 @@ std::string WriteFieldsJson(Serializable& source) {
 }
 
 std::shared_ptr<DataAsset> ReadDataAsset(const AssetSource& source) {
-    Json j = detail::ParseJson(source);
+    ParsedJson j = detail::ParseJson(source);
     detail::JsonReadContext ctx;
     ctx.source = &source;
     if (!j.is_object()) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+#include <xxhash.h>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/detail/bundle_file.h"
@@ -22,16 +23,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kFormat = 1;
-
-bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+constexpr int kFormat = 2;
 
 std::string Hex(std::uint64_t v) {
     char buf[17];
@@ -65,13 +57,13 @@ PackageManifest PackageManifest::Scan(const std::string& folder, const std::stri
         std::error_code sizeError;
         e.size = fs::file_size(file, sizeError);
         if (withHashes) {
-            std::vector<std::uint8_t> bytes;
-            if (!ReadFile(file, bytes)) {
+            std::optional<std::vector<std::uint8_t>> bytes = detail::ReadContentFile(file);
+            if (!bytes) {
                 problems.push_back("cannot read " + file.string());
                 continue;
             }
-            e.size = bytes.size();
-            e.hash = Fnv1a64(bytes.data(), bytes.size());
+            e.size = bytes->size();
+            e.hash = ContentHash64(bytes->data(), bytes->size());
         }
         m.Add(std::move(e));
     }
@@ -188,13 +180,8 @@ PackageManifest PackageManifest::FromJson(std::string_view text) {
     return m;
 }
 
-std::uint64_t Fnv1a64(const std::uint8_t* data, size_t size) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
-    }
-    return h;
+std::uint64_t ContentHash64(const std::uint8_t* data, size_t size) {
+    return XXH3_64bits(data, size);
 }
 
 std::string BundleFileName(std::string_view bundle) {
@@ -273,12 +260,13 @@ bool BuildOfflinePackage(const std::string& sourceFolder, const std::string& pac
         for (const std::string& bundle : m.Bundles()) {
             std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
             for (const ManifestEntry* e : m.InBundle(bundle)) {
-                std::vector<std::uint8_t> bytes;
-                if (!ReadFile(fs::path(sourceFolder) / e->path, bytes)) {
+                std::optional<std::vector<std::uint8_t>> bytes =
+                    detail::ReadContentFile(fs::path(sourceFolder) / e->path);
+                if (!bytes) {
                     problems.push_back("cannot read " + (fs::path(sourceFolder) / e->path).string());
                     return false;
                 }
-                files.emplace_back(e->path, std::move(bytes));
+                files.emplace_back(e->path, std::move(*bytes));
             }
             const std::string file = BundleFileName(bundle);
             const std::vector<std::uint8_t> encoded = detail::BundleFile::Encode(files);

@@ -20,13 +20,14 @@
 namespace engine {
 
 using detail::Json;
+using detail::ParsedJson;
 
 namespace {
 
 // Deeper object nesting in one file is refused (bad input must not exhaust the stack).
 constexpr int kMaxDepth = 200;
 
-const Json* Find(const Json& object, const char* key) {
+const ParsedJson* Find(const ParsedJson& object, const char* key) {
     auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
@@ -36,7 +37,7 @@ public:
     TreeReader(const AssetSource& source, Scene& scene) : source_(source), scene_(scene) { ctx_.source = &source; }
 
     // Builds one root (a prefab's root or one root of a scene) and fills it.
-    GameObject* ReadRoot(const Json& node, std::string path) {
+    GameObject* ReadRoot(const ParsedJson& node, std::string path) {
         fields_.clear();
         structural_.clear();
         GameObject* root = BuildNode(node, nullptr, path, 0);
@@ -62,16 +63,16 @@ private:
     struct PendingFields {
         Component* comp = nullptr;  // fields of this component ...
         GameObject* node = nullptr; // ... or the field overrides of one override entry
-        const Json* object = nullptr;
+        const ParsedJson* object = nullptr;
         std::string path;
     };
     struct Structural {
         GameObject* node;
-        const Json* object;
+        const ParsedJson* object;
         std::string path;
     };
 
-    GameObject* BuildNode(const Json& node, Transform* parent, std::string& path, int depth) {
+    GameObject* BuildNode(const ParsedJson& node, Transform* parent, std::string& path, int depth) {
         if (!node.is_object()) {
             Fail(path, "expected an object, got " + detail::KindOf(node));
         }
@@ -85,16 +86,16 @@ private:
         CheckKeys(node, path, kKeys);
 
         std::string name = "GameObject";
-        if (const Json* n = Find(node, "name")) {
+        if (const ParsedJson* n = Find(node, "name")) {
             name = String(*n, path + ".name");
         }
         GameObject* go = nullptr;
-        const Json* transform = Find(node, "transform");
+        const ParsedJson* transform = Find(node, "transform");
         if (transform) {
             if (!transform->is_object()) {
                 Fail(path + ".transform", "expected an object, got " + detail::KindOf(*transform));
             }
-            if (const Json* type = Find(*transform, "$type")) {
+            if (const ParsedJson* type = Find(*transform, "$type")) {
                 const ComponentType& tt = TransformType(*type, path + ".transform.$type");
                 go = scene_.CreateGameObjectWithTransform(std::move(name), tt, parent);
             }
@@ -106,17 +107,17 @@ private:
         if (transform) {
             fields_.push_back({go->transform(), nullptr, transform, path + ".transform"});
         }
-        if (const Json* comps = Find(node, "components")) {
+        if (const ParsedJson* comps = Find(node, "components")) {
             if (!comps->is_array()) {
                 Fail(path + ".components", "expected an array, got " + detail::KindOf(*comps));
             }
             for (size_t i = 0; i < comps->size(); ++i) {
                 std::string cp = path + ".components[" + std::to_string(i) + "]";
-                const Json& c = (*comps)[i];
+                const ParsedJson& c = (*comps)[i];
                 if (!c.is_object()) {
                     Fail(cp, "expected an object, got " + detail::KindOf(c));
                 }
-                const Json* type = Find(c, "$type");
+                const ParsedJson* type = Find(c, "$type");
                 if (!type || !type->is_string()) {
                     Fail(cp, "a component needs \"$type\": the name of its class");
                 }
@@ -132,7 +133,7 @@ private:
                 fields_.push_back({comp, nullptr, &c, cp});
             }
         }
-        if (const Json* children = Find(node, "children")) {
+        if (const ParsedJson* children = Find(node, "children")) {
             if (!children->is_array()) {
                 Fail(path + ".children", "expected an array, got " + detail::KindOf(*children));
             }
@@ -144,16 +145,16 @@ private:
             }
         }
         // Inactive last, so the children's active-in-hierarchy flags follow.
-        if (const Json* active = Find(node, "active")) {
+        if (const ParsedJson* active = Find(node, "active")) {
             go->SetActive(Bool(*active, path + ".active"));
         }
         return go;
     }
 
-    GameObject* BuildInstance(const Json& node, Transform* parent, const std::string& path) {
+    GameObject* BuildInstance(const ParsedJson& node, Transform* parent, const std::string& path) {
         static const char* const kKeys[] = {"prefab", "name", "tag", "layer", "active", "transform", "overrides"};
         CheckKeys(node, path, kKeys);
-        const Json& loc = *Find(node, "prefab");
+        const ParsedJson& loc = *Find(node, "prefab");
         if (!loc.is_string() || loc.get_ref<const std::string&>().empty()) {
             Fail(path + ".prefab", "expected the location of a prefab (a string), got " + detail::KindOf(loc));
         }
@@ -175,16 +176,16 @@ private:
         }
         GameObject* go = CopyTemplateTree(*prefab->Root(), scene_, parent);
         structural_.push_back({go, &node, path});
-        if (const Json* transform = Find(node, "transform")) {
+        if (const ParsedJson* transform = Find(node, "transform")) {
             fields_.push_back({go->transform(), nullptr, transform, path + ".transform"});
         }
-        if (const Json* overrides = Find(node, "overrides")) {
+        if (const ParsedJson* overrides = Find(node, "overrides")) {
             if (!overrides->is_array()) {
                 Fail(path + ".overrides", "expected an array, got " + detail::KindOf(*overrides));
             }
             for (size_t i = 0; i < overrides->size(); ++i) {
                 std::string op = path + ".overrides[" + std::to_string(i) + "]";
-                const Json& o = (*overrides)[i];
+                const ParsedJson& o = (*overrides)[i];
                 if (!o.is_object()) {
                     Fail(op, "expected an object, got " + detail::KindOf(o));
                 }
@@ -192,7 +193,7 @@ private:
                                                             "transform", "component", "index", "fields"};
                 CheckKeys(o, op, kOverrideKeys);
                 GameObject* target = go;
-                if (const Json* p = Find(o, "path")) {
+                if (const ParsedJson* p = Find(o, "path")) {
                     std::string rel = String(*p, op + ".path");
                     target = FindNodeByPath(*go, rel);
                     if (!target) {
@@ -209,20 +210,20 @@ private:
     }
 
     void ApplyStructural(const Structural& s) {
-        if (const Json* n = Find(*s.object, "name")) {
+        if (const ParsedJson* n = Find(*s.object, "name")) {
             s.node->SetName(String(*n, s.path + ".name"));
         }
         ApplyTagLayerActive(*s.node, *s.object, s.path, /*activeNow=*/true);
     }
 
     // An override entry's transform and component fields.
-    void ApplyOverride(GameObject& node, const Json& o, std::string& path) {
-        if (const Json* t = Find(o, "transform")) {
+    void ApplyOverride(GameObject& node, const ParsedJson& o, std::string& path) {
+        if (const ParsedJson* t = Find(o, "transform")) {
             std::string tp = path + ".transform";
             detail::ReadFields(*node.transform(), *t, ctx_, tp, node.transform()->TypeName());
         }
-        const Json* comp = Find(o, "component");
-        const Json* fields = Find(o, "fields");
+        const ParsedJson* comp = Find(o, "component");
+        const ParsedJson* fields = Find(o, "fields");
         if (!comp && !fields) {
             return;
         }
@@ -231,7 +232,7 @@ private:
         }
         std::string typeName = String(*comp, path + ".component");
         int index = 0;
-        if (const Json* i = Find(o, "index")) {
+        if (const ParsedJson* i = Find(o, "index")) {
             if (!i->is_number_integer() || i->get<long long>() < 0 || i->get<long long>() > 1000) {
                 Fail(path + ".index", "expected a component index (0 or more)");
             }
@@ -254,21 +255,21 @@ private:
         detail::ReadFields(*target, *fields, ctx_, fp, typeName);
     }
 
-    void ApplyTagLayerActive(GameObject& go, const Json& node, const std::string& path, bool activeNow) {
-        if (const Json* t = Find(node, "tag")) {
+    void ApplyTagLayerActive(GameObject& go, const ParsedJson& node, const std::string& path, bool activeNow) {
+        if (const ParsedJson* t = Find(node, "tag")) {
             go.SetTag(String(*t, path + ".tag"));
         }
-        if (const Json* l = Find(node, "layer")) {
+        if (const ParsedJson* l = Find(node, "layer")) {
             go.SetLayer(Layer(*l, path + ".layer"));
         }
         if (activeNow) {
-            if (const Json* a = Find(node, "active")) {
+            if (const ParsedJson* a = Find(node, "active")) {
                 go.SetActive(Bool(*a, path + ".active"));
             }
         }
     }
 
-    const ComponentType& TransformType(const Json& type, const std::string& path) {
+    const ComponentType& TransformType(const ParsedJson& type, const std::string& path) {
         if (!type.is_string()) {
             Fail(path, "expected a transform class name, got " + detail::KindOf(type));
         }
@@ -292,7 +293,8 @@ private:
         return dynamic_cast<Transform*>(probe.get()) != nullptr;
     }
 
-    template <size_t N> void CheckKeys(const Json& object, const std::string& path, const char* const (&keys)[N]) {
+    template <size_t N>
+    void CheckKeys(const ParsedJson& object, const std::string& path, const char* const (&keys)[N]) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             bool known = false;
             for (const char* k : keys) {
@@ -304,19 +306,19 @@ private:
         }
     }
 
-    std::string String(const Json& j, const std::string& path) {
+    std::string String(const ParsedJson& j, const std::string& path) {
         if (!j.is_string()) {
             Fail(path, "expected a string, got " + detail::KindOf(j));
         }
         return j.get<std::string>();
     }
-    bool Bool(const Json& j, const std::string& path) {
+    bool Bool(const ParsedJson& j, const std::string& path) {
         if (!j.is_boolean()) {
             Fail(path, "expected true or false, got " + detail::KindOf(j));
         }
         return j.get<bool>();
     }
-    int Layer(const Json& j, const std::string& path) {
+    int Layer(const ParsedJson& j, const std::string& path) {
         if (j.is_string()) {
             int layer = Layers::NameToLayer(j.get_ref<const std::string&>());
             if (layer < 0) {
@@ -391,7 +393,7 @@ Json WriteNode(const GameObject& go, const detail::JsonWriteContext& ctx) {
 } // namespace
 
 std::shared_ptr<Prefab> ReadPrefab(const AssetSource& source) {
-    Json j = detail::ParseJson(source);
+    ParsedJson j = detail::ParseJson(source);
     auto prefab = std::make_shared<Prefab>();
     TreeReader reader(source, prefab->Templates());
     if (!j.is_object()) {
@@ -411,7 +413,7 @@ std::shared_ptr<Prefab> ReadPrefab(const AssetSource& source) {
 }
 
 std::shared_ptr<SceneAsset> ReadSceneAsset(const AssetSource& source) {
-    Json j = detail::ParseJson(source);
+    ParsedJson j = detail::ParseJson(source);
     auto scene = std::make_shared<SceneAsset>();
     TreeReader reader(source, scene->Templates());
     if (!j.is_object()) {

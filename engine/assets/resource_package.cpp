@@ -6,6 +6,7 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_paths.h"
+#include "engine/assets/detail/content_files.h"
 #include "engine/assets/detail/package_impl.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/scene_asset.h"
@@ -308,12 +309,11 @@ bool PackageImpl::Initialise(std::string& error) {
                 Report(p);
             }
         } else {
-            std::ifstream in(fs::path(root) / "manifest.json", std::ios::binary);
-            if (!in) {
+            std::optional<std::vector<std::uint8_t>> text = ReadContentFile(fs::path(root) / "manifest.json");
+            if (!text) {
                 throw std::runtime_error("no offline package at " + root + " (shape-pack writes it)");
             }
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            manifest = PackageManifest::FromJson(text);
+            manifest = PackageManifest::FromJson({reinterpret_cast<const char*>(text->data()), text->size()});
             if (manifest.packageName != name) {
                 throw std::runtime_error("the manifest at " + root + " is of package \"" + manifest.packageName + "\"");
             }
@@ -352,11 +352,11 @@ const AssetLoader* PackageImpl::LoaderFor(const ManifestEntry& e, const AssetTyp
 
 std::vector<std::uint8_t> PackageImpl::ReadBytes(const ManifestEntry& e) {
     if (mode == EPlayMode::EditorSimulateMode) {
-        std::ifstream in(fs::path(root) / e.path, std::ios::binary);
-        if (!in) {
+        std::optional<std::vector<std::uint8_t>> bytes = ReadContentFile(fs::path(root) / e.path);
+        if (!bytes) {
             throw AssetLoadError(FileName(e), "", "the file cannot be read");
         }
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::move(*bytes);
     }
     try {
         auto& bundle = bundles[e.bundle];
@@ -364,7 +364,7 @@ std::vector<std::uint8_t> PackageImpl::ReadBytes(const ManifestEntry& e) {
             bundle = BundleFile::Open((fs::path(root) / BundleFileName(e.bundle)).string());
         }
         std::vector<std::uint8_t> bytes = bundle->Read(e.path);
-        if (bytes.size() != e.size || Fnv1a64(bytes.data(), bytes.size()) != e.hash) {
+        if (bytes.size() != e.size || ContentHash64(bytes.data(), bytes.size()) != e.hash) {
             throw std::runtime_error("bundle " + BundleFileName(e.bundle) +
                                      " does not match the manifest (damaged or stale; re-run shape-pack)");
         }

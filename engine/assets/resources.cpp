@@ -76,11 +76,11 @@ public:
         }
         AssetSource src;
         src.file = "Resources/" + file;
-        std::ifstream in(fs::path(root_) / file, std::ios::binary);
-        if (!in) {
+        std::optional<std::vector<std::uint8_t>> read = detail::ReadContentFile(fs::path(root_) / file);
+        if (!read) {
             throw AssetLoadError(src.file, "", "the file cannot be read");
         }
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes = std::move(*read);
         src.location = location;
         src.name = StemOf(file);
         src.extension = ExtensionOf(file);

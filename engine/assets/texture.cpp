@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <stb_image.h>
 
+#include "engine/assets/detail/png_fast.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -76,6 +78,9 @@ std::shared_ptr<Texture> Texture::Decode(const std::uint8_t* data, size_t size) 
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
     return std::make_shared<Texture>(w, h, [bytes]() {
+        if (std::optional<detail::DecodedImage> png = detail::DecodePngFast(bytes->data(), bytes->size())) {
+            return std::move(png->rgba);
+        }
         int dw = 0;
         int dh = 0;
         int dc = 0;

@@ -43,7 +43,8 @@ public:
 
     /// Reads PNG (or any format stb_image reads) bytes: their header now — throwing
     /// std::runtime_error with the decoder's reason when it does not read —, the image when the
-    /// pixels are first asked for.
+    /// pixels are first asked for. The usual PNGs (8 bits a channel, not interlaced) are inflated
+    /// with libdeflate, several times faster; the pixels are the same.
     static std::shared_ptr<Texture> Decode(const std::uint8_t* data, size_t size);
 
 private:

@@ -30,9 +30,11 @@ public:
     /// Touching pairs found by the last step (diagnostics).
     int TouchingPairCount() const;
     /// Applies pending changes now instead of at the next fixed step: colliders and rigid bodies
-    /// enabled since are built into the simulation, removed ones dropped. Loaders call it after
-    /// instantiating many colliders so that the first step after a load has nothing to build.
-    /// Not during a step.
+    /// enabled since are built into the simulation, removed ones dropped, poses set by code pushed,
+    /// and the broadphase given the work it would otherwise do in the next steps (moving the new
+    /// static colliders into its tree of still objects). Loaders call it after
+    /// instantiating a level so that the first steps after a load cost what any other step costs.
+    /// Does nothing during a step or inside a physics hook.
     void ApplyPendingChanges();
     /// Whether something changed that the next step (or ApplyPendingChanges) will build or drop.
     bool HasPendingChanges() const;

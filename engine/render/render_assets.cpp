@@ -1,5 +1,6 @@
 // Loaders of the render module's asset types, registered with the asset module:
-//  .mesh  Mesh: a primitive, a registered generator's mesh, or vertex data (see docs/render.md)
+//  .mesh      Mesh: a primitive, a registered generator's mesh, or vertex data (see docs/render.md)
+//  .meshdata  Mesh: a binary mesh data file (engine/render/mesh_data_file.h)
 //  .mat   Material: its fields
 #include <cmath>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "engine/core/format.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
 #include "engine/render/mesh_generators.h"
 #include "engine/render/primitives.h"
 
@@ -237,6 +239,13 @@ std::shared_ptr<Mesh> MakeFromData(MeshFile& f, const AssetSource& src) {
 }
 
 std::shared_ptr<Asset> LoadMesh(const AssetSource& src) {
+    if (src.extension == ".meshdata") {
+        try {
+            return ReadMeshData(src.bytes);
+        } catch (const BinaryFileError& e) {
+            throw ToLoadError(src, e);
+        }
+    }
     MeshFile f;
     ReadFieldsJson(f, src);
     int kinds = (f.primitive.empty() ? 0 : 1) + (f.generator.empty() ? 0 : 1) + (f.vertices.empty() ? 0 : 1);
@@ -263,7 +272,7 @@ std::shared_ptr<Asset> LoadMaterial(const AssetSource& src) {
 } // namespace
 
 void RegisterRenderLoaders() {
-    AssetLoaders::Register<Mesh>({".mesh"}, LoadMesh);
+    AssetLoaders::Register<Mesh>({".mesh", ".meshdata"}, LoadMesh);
     AssetLoaders::Register<Material>({".mat"}, LoadMaterial);
 }
 

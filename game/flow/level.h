@@ -21,10 +21,24 @@ class Level : public engine::Behaviour {
     const LevelConfigData& Data() const { return configData; }
     float BodyEnergy() const { return bodyEnergy; }
 
+    /// How far under the lowest road surface a runner counts as fallen off the track (units).
+    static constexpr float kFallDepth = 3.0f;
+
     /// Stores the row and its mode.
     void Init(const LevelConfigData& data);
+    /// Finds the lowest road surface of the level.
+    void Start() override;
+    /// Ends the run of a runner who has fallen below `FallHeight()`.
+    void Update() override;
+    /// World height below which the runner has fallen off this level's track.
+    float FallHeight() const { return fallHeight_; }
     /// Resets the game controller's current runner and destroys the level's scene object.
     void Clear();
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    float fallHeight_ = -kFallDepth;
+    /// The fall has ended the run (it does so once).
+    bool fell_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/platform/event_log.h"
 #include "engine/render/particle_system.h"
 #include "game/runner/player.h"
 
@@ -55,10 +56,18 @@ engine::Task<> RemoveEffectAfter(engine::Transform& effect, int milliseconds) {
     engine::Destroy(effect.gameObject());
 }
 
+/// A touch that begins, for the events file: the prop's class and object, her energy before it acts.
+void ReportContact(const Prop& prop, const Player& player) {
+    engine::EventLog::Emit(
+        "prop_contact",
+        {{"prop", std::string(prop.TypeName())}, {"name", prop.gameObject()->Name()}, {"energy", player.GetEnergy()}});
+}
+
 } // namespace
 
 void Prop::OnCollisionEnter(const engine::Collision& collision) {
     if (Player* player = RunnerOf(collision, Report::OnEnter)) {
+        ReportContact(*this, *player);
         onPlayerContact.Raise(*this, *player);
         OnCollisionPlayer(*player);
         // The first call may have taken the runner away (a destroyed object reads dead at once).
@@ -82,6 +91,7 @@ void Prop::OnCollisionExit(const engine::Collision& collision) {
 
 void Prop::OnTriggerEnter(engine::Collider& other) {
     if (Player* player = RunnerOf(other.gameObject(), Report::OnEnter)) {
+        ReportContact(*this, *player);
         onPlayerContact.Raise(*this, *player);
         OnTriggerEnterPlayerAsync(*player);
     }

@@ -27,6 +27,12 @@ void LoseForm::Show(int millisecond) {
     SDKCtr::Instance().ShowMRec();
 }
 
+void LoseForm::Close(int millisecond) {
+    UI::Close(millisecond);
+    // The MREC belongs to the result screen: left up, it would cover the menu and the next run.
+    SDKCtr::Instance().HideMRec();
+}
+
 void LoseForm::OnReturn() {
     Close(0);
     UIController::Instance().Close<GameForm>(0);

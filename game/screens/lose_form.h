@@ -14,6 +14,8 @@ class LoseForm : public TorvaneFramework::Runtime::UI::UI {
     void Init() override;
     void OnPreShow() override;
     void Show(int millisecond = 0) override;
+    /// Closes the screen and takes its MREC off the screen.
+    void Close(int millisecond = 0) override;
     void OnReturn();
 
     void VisitFields(engine::FieldVisitor& v) override;

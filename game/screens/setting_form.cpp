@@ -1,12 +1,20 @@
 #include "game/screens/setting_form.h"
 
 #include "engine/core/game_object.h"
+#include "engine/platform/event_log.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_controller.h"
 #include "game/flow/game_ctr.h"
 #include "game/sdk/sdk_ctr.h"
 
 using TorvaneFramework::Runtime::Audio::AudioController;
+
+namespace {
+// Every switch the player flips is an event: runs watched through the events file see it.
+void Report(const char* setting, bool isOn) {
+    engine::EventLog::Emit("setting_changed", {{"setting", setting}, {"on", isOn}});
+}
+} // namespace
 
 void SettingForm::Init() {
     UI::Init();
@@ -36,18 +44,21 @@ void SettingForm::Show(int millisecond) {
 
 void SettingForm::OnToggleValueChanged(bool isOn) {
     GameCtr::Instance().SetIsVibrate(isOn);
+    Report("vibration", isOn);
     if (isOn) {
         GameCtr::Instance().Vibrate(engine::HapticPattern::LightImpact);
     }
 }
 
 void SettingForm::OnSoundToggleValueChanged(bool isOn) {
+    Report("sound", isOn);
     if (AudioController::Instance().MuteSounds() == isOn) {
         AudioController::Instance().SetMuteSounds(!isOn);
     }
 }
 
 void SettingForm::OnMusicToggleValueChanged(bool isOn) {
+    Report("music", isOn);
     if (AudioController::Instance().MuteMusics() == isOn) {
         AudioController::Instance().SetMuteMusics(!isOn);
     }

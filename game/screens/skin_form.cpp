@@ -70,6 +70,13 @@ void SkinForm::RefreshItems(int id) {
 
 void SkinForm::OnUpdateSkin(int id) {
     RefreshItems(id);
+    // The skin taken off loses its in-use mark; its buttons stay as they are (it is still owned).
+    auto items = skinItems;
+    for (auto& item : items) {
+        if (item) {
+            item->UpdateInUseMark();
+        }
+    }
 }
 void SkinForm::OnUnlockedSkin(int id) {
     RefreshItems(id);
@@ -121,8 +128,13 @@ void SkinItem::UpdateUI() {
         Show(lockBtn.Get(), !unlocked);
         Show(useBtn.Get(), unlocked);
     }
+    UpdateInUseMark();
+}
+
+void SkinItem::UpdateInUseMark() {
+    const ::PlayerData* record = PlayerDataCtr::PlayerData();
     if (inUseGO) {
-        inUseGO->SetActive(inUse);
+        inUseGO->SetActive(record && ID() == record->SkinID);
     }
 }
 

@@ -24,6 +24,7 @@ class SkinForm : public TorvaneFramework::Runtime::UI::UI {
     void OnClose();
     /// The grid's item provider: an "ItemPrefab" item bound to skin row `index` (none for < 0).
     engine::GridViewItem* OnGetItemByRowColumn(engine::GridView& gridView, int index, int row, int column);
+    /// Refreshes the items of the skin now in use, and moves the in-use mark to them.
     void OnUpdateSkin(int id);
     void OnUnlockedSkin(int id);
 

@@ -15,7 +15,8 @@ class SkinItem : public engine::Behaviour {
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Button> useBtn;
     engine::Ref<engine::Button> lockBtn;
-    /// Optional mark shown exactly while this skin is the one in use.
+    /// Optional mark shown exactly while this skin is the one in use (kept up to date by
+    /// `UpdateInUseMark`).
     engine::Ref<engine::GameObject> inUseGO;
     SkinConfigData data;
     int index = 0;
@@ -28,6 +29,8 @@ class SkinItem : public engine::Behaviour {
     /// The skin in use shows its use button; any other shows the lock or the use button as the
     /// player owns it or not.
     void UpdateUI();
+    /// Shows `inUseGO` exactly while this skin is the one in use; buttons are left as they are.
+    void UpdateInUseMark();
     /// Puts the skin on and closes the skin screen.
     void OnUse();
     /// Unlocks the skin with a rewarded ad (the ad-failure toast when it does not pay out).

@@ -34,6 +34,8 @@ void SuccForm::Close(int millisecond) {
     if (skinProgress) {
         skinProgress->SetFillAmount(0.0f);
     }
+    // The MREC belongs to the result screen: left up, it would cover the menu and the next run.
+    SDKCtr::Instance().HideMRec();
 }
 
 void SuccForm::Update() {

@@ -21,6 +21,7 @@ class SuccForm : public TorvaneFramework::Runtime::UI::UI {
     void Init() override;
     void OnPreShow() override;
     void Show(int millisecond = 0) override;
+    /// Empties the skin progress fill at once and takes the MREC off the screen.
     void Close(int millisecond = 0) override;
     void Update() override;
     void OnNextLevel();

@@ -230,6 +230,10 @@ void AdsSDK::ShowMRec() {
     engine::EventLog::Emit("ad_shown", {{"format", "mrec"}});
 }
 
+void AdsSDK::HideMRec() {
+    AdMediation::Current().HideMRec(m_MRecAdUnitId);
+}
+
 void AdsSDK::OnMRecAdLoadedEvent(const std::string&, const AdInfo&) {}
 void AdsSDK::OnMRecAdLoadFailedEvent(const std::string&, const AdError&) {}
 void AdsSDK::OnMRecAdClickedEvent(const std::string&, const AdInfo&) {}

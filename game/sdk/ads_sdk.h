@@ -52,6 +52,8 @@ public:
     void ShowRewardedAd(std::function<void(ADResult)> handler);
     void InitializeMRecAds();
     void ShowMRec();
+    /// Takes the MREC off the screen (it stays loaded for the next show).
+    void HideMRec();
 
     // Handlers of the SDK's events (their arguments are ignored).
     void OnBannerAdLoadedEvent(const std::string& adUnitId, const engine::AdInfo& adInfo);

@@ -68,6 +68,15 @@ void SDKCtr::ShowMRec() {
     }
 }
 
+void SDKCtr::HideMRec() {
+    if (!enable) {
+        return;
+    }
+    if (AdsSDK* ads = Ads("HideMRec")) {
+        ads->HideMRec();
+    }
+}
+
 void SDKCtr::ShowInterstitial() {
     if (!enable) {
         return;

@@ -38,6 +38,9 @@ public:
     void Init() override;
     void ShowBanner();
     void ShowMRec();
+    /// Takes the MREC off the screen again: the result screens that show it hide it when they close,
+    /// so it never stays over the menu or a run.
+    void HideMRec();
     /// Asks for an interstitial when more than 60 s of game time passed since the last request.
     void ShowInterstitial();
     /// Shows a rewarded ad; `handler` hears true once the reward is granted, false when the ad

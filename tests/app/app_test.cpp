@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/app_options.h"
+#include "tests/app/events_file.h"
 #include "tests/support/run_command.h"
 
 namespace fs = std::filesystem;
@@ -69,24 +70,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& file) {
     return {BigEndian32(&head[16]), BigEndian32(&head[20])};
 }
 
-std::vector<nlohmann::json> ReadEvents(const std::string& file) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(nlohmann::json::parse(line));
-    }
-    return out;
-}
-
-std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& events, const std::string& name) {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events) {
-        if (e["event"] == name) {
-            out.push_back(e);
-        }
-    }
-    return out;
-}
+using testing_support::Named;
+using testing_support::ReadEvents;
 
 // The first of `prefixes` that does not start a line of `text` after the previous one (empty
 // when all of them do, in this order).
@@ -326,12 +311,12 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
                                           "tap 540 390        # PLAY\n"
                                           "wait 20\n"
                                           "press 540 700      # hold to run\n"
-                                          "wait 600\n"
+                                          "wait 1400          # the first level is a straight 300 m\n"
                                           "release 540 700\n"
                                           "wait 120\n"
                                           "tap 540 370        # NEXT on the success screen\n"
                                           "wait 60\n";
-    RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 900 --input-script " +
+    RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 1700 --input-script " +
                          dir / "play.script" + " --events " + dir / "ev.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     auto events = ReadEvents(dir / "ev.jsonl");

@@ -43,7 +43,7 @@ inline std::string Describe(const std::shared_ptr<Asset>& asset) {
     }
     if (auto* t = dynamic_cast<Texture*>(asset.get())) {
         return kind + std::to_string(t->Width()) + "x" + std::to_string(t->Height()) + " " +
-               std::to_string(Fnv1a64(t->Pixels().data(), t->Pixels().size()));
+               std::to_string(ContentHash64(t->Pixels().data(), t->Pixels().size()));
     }
     if (auto* a = dynamic_cast<SpriteAtlas*>(asset.get())) {
         kind += WriteFieldsJson(*a);
@@ -74,7 +74,7 @@ inline std::map<std::string, std::string> DescribeAll(ResourcePackage& p) {
             h->Release();
         }
         out[info.assetPath] = info.location + " in " + info.bundleName + ": " + description + " raw " +
-                              std::to_string(Fnv1a64(bytes.data(), bytes.size()));
+                              std::to_string(ContentHash64(bytes.data(), bytes.size()));
         raw->Release();
     }
     return out;

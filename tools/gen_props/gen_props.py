@@ -869,18 +869,18 @@ controller("Finish", "FinishDancer", [
 
 
 
-def dancer():
-    """The finish figure: a copy of the runner's figure (bones and renderers) with its animator
-    driving the dancer's controller, in a sporty outfit and a bob of its own colours, without the
-    runner's outfit machinery."""
-    prefix = "Model/SkinModel/RotateModel/Figure/"
-    keep = {"Body": None, "Face": None, "HairBob": [DANCER_HAIR], "SportTop": [DANCER_TOP],
-            "SportShorts": [DANCER_SHORTS]}
+def figure_copy(name, keep, skin, prefix=""):
+    """A copy of the runner's figure (bones and renderers) named `name`, without her outfit
+    machinery, animator and effect points: the body in the material `skin`, and of her other
+    renderers only those in `keep` (piece name -> materials, or None for the piece's own), shown.
+    Bone references become paths from the copy's root, or from a root `prefix` above it (a copy
+    nested as the child "Figure" of a prop takes prefix "Figure/")."""
+    source = "Model/SkinModel/RotateModel/Figure/"
     effects = {"shou_xigua_D", "shou_chengzi_D", "da_pi_gu"}
 
     def rewrite(value):
-        if isinstance(value, str) and value.startswith(prefix):
-            return value[len(prefix):]
+        if isinstance(value, str) and value.startswith(source):
+            return prefix + value[len(source):]
         if isinstance(value, list):
             return [rewrite(v) for v in value]
         return value
@@ -893,11 +893,11 @@ def dancer():
                 continue
             c = {k: rewrite(v) for k, v in c.items()}
             if c["$type"] == "SkinnedMeshRenderer":
-                name = n["name"]
-                if name == "Body":
-                    c["materials"] = [DANCER_SKIN, c["materials"][1], DANCER_SKIN, c["materials"][3]]
-                elif keep.get(name):
-                    c["materials"] = keep[name]
+                piece_name = n["name"]
+                if piece_name == "Body":
+                    c["materials"] = [skin, c["materials"][1], skin, c["materials"][3]]
+                elif keep.get(piece_name):
+                    c["materials"] = keep[piece_name]
             comps.append(c)
         if comps:
             out["components"] = comps
@@ -915,9 +915,17 @@ def dancer():
         return out
 
     root = copy(FIGURE, True)
-    root["name"] = "FinishDancer"
-    root["components"] = [animator("FinishDancerController")] + root.get("components", [])
+    root["name"] = name
     root.pop("transform", None)
+    return root
+
+
+def dancer():
+    """The finish figure: the runner's figure with its animator driving the dancer's controller,
+    in a sporty outfit and a bob of its own colours."""
+    root = figure_copy("FinishDancer", {"Body": None, "Face": None, "HairBob": [DANCER_HAIR],
+                                        "SportTop": [DANCER_TOP], "SportShorts": [DANCER_SHORTS]}, DANCER_SKIN)
+    root["components"] = [animator("FinishDancerController")] + root.get("components", [])
     return root
 
 
@@ -968,11 +976,14 @@ def put(kind, x, z, name=None):
 
 
 # Track pieces: straight 10 and short 5 pieces from z = 0, with gaps where the bridges and the
-# trampoline's jump are.
+# trampoline's jump are, and where the features of Features/ (tools/gen_features) bring their own
+# ground: the hole, the half pool, the slideway, the swim path and the drone ride.
 gallery = [instance("Track_Start", name="Start")]
 pieces = []
 z = 0.0
-layout = [(10, True)] * 9 + [(20, False)] + [(10, True)] + [(5, False), (5, True), (5, True)] + [(10, True)] * 2
+layout = ([(10, True)] * 9 + [(20, False)] + [(10, True)] + [(5, False), (5, True), (5, True)] +
+          [(10, True)] * 3 + [(10, False)] * 2 + [(30, False)] + [(10, True)] + [(20, False)] + [(10, True)] +
+          [(25, False)] + [(5, True)] + [(10, True)] * 2)
 for length, solid in layout:
     if solid:
         pieces.append(track("Track_Straight" if length == 10 else "Track_Short", z))
@@ -995,7 +1006,14 @@ gallery += [
     put("Road_Raised", 0, 68),
     put("Treadmill", 0, 81.5),
     put("GlassBridge", 0, 90), put("SingleLogBridge", 0, 100),
-    put("Trampoline", 0, 116), put("Trampoline_Landing", 0, 125),
+    # She meets the launcher's volume 1.1 before its middle (117.4) and would come down 9.6 on;
+    # the landing zone's tall volume catches her on the way down once she is over it (from 7.8
+    # on) and she drops where it caught her. It starts a metre past the gap (120 to 125), so she
+    # drops onto the road.
+    put("Trampoline", 0, 118.5), put("Trampoline_Landing", 0, 126),
+    put("Enemy_Female", 0, 140), put("Enemy_Girl", 0.8, 150), put("BreakWall_Blocks", 0, 160),
+    put("Hole_Tunnel", 0, 165), put("Water_Right", 0, 175), put("Slideway_ThreeLanes", 0, 185),
+    put("SwimPath_Pool", 0, 225), put("UAV_Drone", 0, 255),
     put("Finish_LevelEnd", 0, TRACK_END - 12),
 ]
 prefab("Props", node("Gallery", comps=[{"$type": "Level", "bodyEnergy": 20}], children=gallery))

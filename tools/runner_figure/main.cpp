@@ -2,8 +2,9 @@
 // from the figure, and takes looks at the figure.
 //
 //   shape-runner-figure content PACKAGE [--cell 0.018]
-//       Runner/    the runner template (Runner.prefab), the generator files of her meshes, her
-//                  materials, the animator controller and clips (Runner/Anim/)
+//       Runner/    the runner template (Runner.prefab), her meshes (baked into .meshdata files),
+//                  her materials, the animator controller and clips (Runner/Anim/, the clips
+//                  baked into .animdata files)
 //       Outfits/   one ClothingData per outfit (Clothing_*.asset)
 //       Skins/     one skin prefab per skin (RunnerSkin_<id>.prefab)
 //   shape-runner-figure icons PACKAGE          Icons/skin_<id>.png, rendered offscreen
@@ -28,6 +29,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_data_file.h"
 #include "engine/assets/json_fields.h"
 #include "engine/assets/prefab_io.h"
 #include "engine/core/game_object.h"
@@ -35,6 +37,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -61,6 +64,14 @@ bool WriteFile(const fs::path& path, const std::string& text) {
         return false;
     }
     return true;
+}
+
+// Writes `path`, first removing the file of the same name with extension `other`: content written
+// before in the other form would share the location.
+bool WriteReplacing(const fs::path& path, const std::string& bytes, const char* other) {
+    std::error_code ec;
+    fs::remove(fs::path(path).replace_extension(other), ec);
+    return WriteFile(path, bytes);
 }
 
 bool ParseFloat(const std::string& text, float& out) {
@@ -186,13 +197,15 @@ int WriteContent(const fs::path& package, float cell) {
     AddComponent(prefab["root"], {{"$type", "SkinApplier"}, {"baseHair", figure + "/BaseHair"}});
 
     bool ok = WriteFile(runner / "Runner.prefab", prefab.dump(2) + "\n");
-    char cellText[32];
-    std::snprintf(cellText, sizeof(cellText), "%g", static_cast<double>(cell));
     for (auto& [location, mesh] : meshes) {
-        std::string text;
+        std::string bytes;
+        std::string extension;
         if (!mesh->BoneWeights().empty()) {
-            // The figure's meshes are built when loaded by the generator of the same name.
-            text = std::string("{\"generator\": \"") + location + "\", \"cellSize\": " + cellText + "}\n";
+            // The figure's meshes: baked into mesh data files, so the game loads them in a moment
+            // instead of building them from the body model.
+            std::vector<std::uint8_t> data = WriteMeshData(*mesh);
+            bytes.assign(data.begin(), data.end());
+            extension = ".meshdata";
         } else {
             // The props' spheres.
             float r = mesh->GetBounds().extents.x;
@@ -200,9 +213,10 @@ int WriteContent(const fs::path& package, float cell) {
             std::snprintf(buf, sizeof(buf),
                           "{\"primitive\": \"Sphere\", \"radius\": %g, \"segments\": 20, \"rings\": 14}\n",
                           static_cast<double>(r));
-            text = buf;
+            bytes = buf;
+            extension = ".mesh";
         }
-        ok = WriteFile(runner / (location + ".mesh"), text) && ok;
+        ok = WriteReplacing(runner / (location + extension), bytes, extension == ".mesh" ? ".meshdata" : ".mesh") && ok;
     }
     for (auto& [location, mat] : materials) {
         ok = WriteFile(runner / (location + ".mat"), WriteFieldsJson(*mat)) && ok;
@@ -221,7 +235,11 @@ int WriteContent(const fs::path& package, float cell) {
         }
         for (const auto& clip : used) {
             if (clips.insert(clip->Location()).second) {
-                ok = WriteFile(runner / "Anim" / (clip->Location() + ".anim"), WriteClipJson(*clip)) && ok;
+                // Baked into clip data files: their JSON took most of the runner's loading time.
+                std::vector<std::uint8_t> data = WriteClipData(*clip);
+                ok = WriteReplacing(runner / "Anim" / (clip->Location() + ".animdata"),
+                                    std::string(data.begin(), data.end()), ".anim") &&
+                     ok;
             }
         }
     }

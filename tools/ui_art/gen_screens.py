@@ -27,6 +27,8 @@ INK = [0.227, 0.18, 0.361, 1]
 WHITE = [1, 1, 1, 1]
 SHADE = [0.106, 0.063, 0.208, 0.35]  # text shadows
 DIM = [0.106, 0.063, 0.208, 0.62]  # behind popups
+RESULT_DIM = [0.106, 0.063, 0.208, 0.8]  # behind the result screens: the in-game HUD fades out under the stars
+MUTED = [0.55, 0.52, 0.66, 1]  # secondary text
 CLEAR = [1, 1, 1, 0]
 
 # Layers and orders. The in-game screen and the menu share the default layer; every popup is
@@ -172,8 +174,8 @@ def fix_buttons(node):
         fix_buttons(c)
 
 
-def dim(name="Dim"):
-    return image(name, color=DIM, raycast=True, anchor="stretch", size=(0, 0))
+def dim(name="Dim", color=DIM):
+    return image(name, color=color, raycast=True, anchor="stretch", size=(0, 0))
 
 
 def ribbon(caption, width=720, **rect):
@@ -277,7 +279,7 @@ def stars(root_node, gold, y=-190):
 
 
 def succ_form(root):
-    root.add(dim())
+    root.add(dim(color=RESULT_DIM))
     stars(root, True)
     root.add(ribbon("LEVEL COMPLETE!", width=820, anchor="top", pos=(0, -430)))
     progress = Node("SkinProgress", anchor="bottom", pos=(0, 560), size=(640, 60), active=False)
@@ -293,7 +295,7 @@ def succ_form(root):
 
 
 def lose_form(root):
-    root.add(dim())
+    root.add(dim(color=RESULT_DIM))
     stars(root, False)
     root.add(ribbon("LEVEL FAILED", width=760, anchor="top", pos=(0, -430)))
     ret = button("ReturnBtn", "orange", "RETRY", icon="retry", size=(560, 190), anchor="bottom", pos=(0, 360))
@@ -306,7 +308,7 @@ def toggle_row(name, label, icon, y):
     off groups each hold the switch picture and the row icon of that state."""
     row = Node(name + "Row", pos=(0, y), size=(740, 150))
     row.add(image("Line", "pill", sliced=True, color=[0.93, 0.94, 0.98, 1], anchor="stretch", size=(0, 0)))
-    row.add(text("Label", label, 56, color=INK, align="MiddleLeft", pos=(-60, 0), size=(380, 100)))
+    row.add(text("Label", label, 56, color=INK, align="MiddleLeft", pos=(-20, 0), size=(380, 100)))
     toggle = image(name, color=CLEAR, raycast=True, anchor="stretch", size=(0, 0))
     on = Node("On", anchor="stretch", size=(0, 0))
     on.add(image("Switch", "switch_on", pos=(250, 0), size=(184, 104)),
@@ -372,8 +374,8 @@ def message_form(root):
     return {"center": ref(center), "txt": ref(center.find("Txt"))}
 
 
-def grid(panel, name, template, columns, item_size, size):
-    view = image("GridView", color=CLEAR, raycast=True, pos=(0, -40), size=size)
+def grid(panel, name, template, columns, item_size, size, pos=(0, -40)):
+    view = image("GridView", color=CLEAR, raycast=True, pos=pos, size=size)
     content = Node("Content", anchor="topstretch", pivot=(0.5, 1), size=(0, 0))
     templates = Node("Templates", active=False)
     templates.add(template)
@@ -405,8 +407,8 @@ def skin_item():
     lock = button("LockBtn", "orange", "FREE", icon="video", size=(220, 100), caption_size=40, icon_size=60,
                   pos=(0, -110))
     lock.active = False
-    cover = image("Cover", "round_rect", sliced=True, color=[0.169, 0.129, 0.282, 0.5], raycast=True,
-                  pos=(0, 160), size=(200, 200))
+    # A plain square exactly over the (square) icon picture, so no edge of the icon shows around it.
+    cover = image("Cover", color=[0.169, 0.129, 0.282, 0.5], raycast=True, pos=(0, 160), size=(200, 200))
     cover.add(image("Lock", "icon_lock", pos=(0, 0), size=(100, 100)))
     lock.add(cover)
     item.add(slot, icon, use, lock, in_use)
@@ -415,28 +417,34 @@ def skin_item():
     return item
 
 
+def hint(text_content):
+    """The line under a list, in the muted text colour."""
+    return text("Hint", text_content, 40, color=MUTED, bold=False, anchor="bottom", pos=(0, 70), size=(820, 70))
+
+
 def skin_form(root):
-    panel, close = popup_panel(root, "SKINS", size=(940, 1330), pos=(0, 80))
-    view = grid(panel, "GridView", skin_item(), 3, (266, 340), (880, 1160))
-    panel.add(close)
+    # Two rows of skins in view (more scroll in), the hint line below them.
+    panel, close = popup_panel(root, "SKINS", size=(940, 1080), pos=(0, 110))
+    view = grid(panel, "GridView", skin_item(), 3, (266, 340), (880, 760), pos=(0, 30))
+    panel.add(hint("Watch a video to unlock a new look!"), close)
     return {"gridView": ref(view), "closeBtn": ref(close)}
 
 
 def challenge_item():
     item = card("ChallengeItem", (410, 300))
     play = image("PlayBtn", color=CLEAR, raycast=True, anchor="stretch", size=(0, 0))
-    play.add(image("Trophy", "btn_round_orange", pos=(0, 54), size=(120, 126)),
-             image("TrophyIcon", "icon_challenge", pos=(0, 58), size=(76, 76)),
-             text("LevelTxt", "Challenge 1", 44, color=INK, pos=(0, -32), size=(380, 60)),
-             button("Go", "green", "PLAY", icon="play", size=(250, 96), caption_size=40, icon_size=56,
-                    pos=(0, -100)))
+    play.add(image("Trophy", "btn_round_orange", pos=(0, 74), size=(106, 112)),
+             image("TrophyIcon", "icon_challenge", pos=(0, 78), size=(68, 68)),
+             text("LevelTxt", "Challenge 1", 44, color=INK, pos=(0, -4), size=(380, 56)),
+             button("Go", "green", "PLAY", icon="play", size=(240, 88), caption_size=38, icon_size=52,
+                    pos=(0, -86)))
     play.comp("Button", targetGraphic=None)
     lock = image("LockBtn", "round_rect", sliced=True, color=[0.86, 0.87, 0.93, 1], raycast=True,
                  anchor="stretch", size=(-16, -20))
-    lock.add(image("Lock", "icon_lock", color=[0.55, 0.52, 0.66, 1], pos=(-120, 40), size=(110, 110)),
-             text("LockTxt", "Rach\nLevel 1", 40, color=INK, align="MiddleLeft", pos=(50, 40), size=(220, 110)),
-             button("Unlock", "orange", "FREE", icon="video", size=(250, 96), caption_size=40, icon_size=56,
-                    pos=(0, -90)))
+    lock.add(image("Lock", "icon_lock", color=MUTED, pos=(-120, 44), size=(110, 110)),
+             text("LockTxt", "Rach\nLevel 1", 40, color=INK, align="MiddleLeft", pos=(50, 44), size=(220, 110)),
+             button("Unlock", "orange", "FREE", icon="video", size=(240, 88), caption_size=38, icon_size=52,
+                    pos=(0, -76)))
     lock.comp("Button", targetGraphic=None)
     passed = Node("Pass", anchor="stretch", size=(0, 0))
     passed.add(image("Badge", "badge_passed", anchor="topright", pos=(-34, -34), size=(92, 92)))
@@ -451,9 +459,10 @@ def challenge_item():
 
 
 def challenge_form(root):
-    panel, close = popup_panel(root, "CHALLENGES", size=(940, 1330), pos=(0, 80))
-    view = grid(panel, "GridView", challenge_item(), 2, (410, 300), (880, 1160))
-    panel.add(close)
+    # Three rows of challenge levels in view (more scroll in), the hint line below them.
+    panel, close = popup_panel(root, "CHALLENGES", size=(940, 1290), pos=(0, 110))
+    view = grid(panel, "GridView", challenge_item(), 2, (410, 300), (880, 980), pos=(0, 40))
+    panel.add(hint("Pass levels to open new challenges"), close)
     return {"gridView": ref(view), "closeBtn": ref(close)}
 
 

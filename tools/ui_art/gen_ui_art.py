@@ -276,8 +276,11 @@ def gold_star():
 def grey_star():
     img = Image(128, 128)
     shape = star()
-    img.draw(rounded(shape, 5), solid(hex_color("#5A4E86")), alpha=0.6)
-    img.draw(shape, solid(hex_color("#8D84B8")), alpha=0.7)
+    # Opaque, so nothing under the lose screen's stars (the in-game caption) shows through them.
+    drop_shadow(img, shape, dy=5, blur=6, alpha=0.3)
+    img.draw(rounded(shape, 5), solid(hex_color("#4A3F75")))
+    img.draw(shape, vgradient(14, 116, hex_color("#9A91C4"), hex_color("#6E6598")))
+    img.draw(star(64, 66, 34, 15), solid(WHITE), alpha=0.12)
     return Sprite("star_empty", img)
 
 

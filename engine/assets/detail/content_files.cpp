@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/file_io.h"
+
 namespace engine::detail {
 
 namespace fs = std::filesystem;
@@ -20,11 +22,22 @@ std::vector<std::string> ListContentFiles(const fs::path& root, std::error_code&
             continue;
         }
         if (it->is_regular_file(ec)) {
-            files.push_back(fs::relative(it->path(), root, ec).generic_string());
+            // The iterator's paths are `root` joined with the relative path: taking it apart
+            // lexically costs nothing, where fs::relative resolves both paths on disk.
+            files.push_back(it->path().lexically_relative(root).generic_string());
         }
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadContentFile(const fs::path& path) {
+    constexpr std::size_t kMaxContentFile = std::size_t{1} << 30;
+    try {
+        return ReadRegularFile(path.string(), kMaxContentFile);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace engine::detail

@@ -27,6 +27,9 @@ constexpr float kSolidContactDistance = 0.005f;
 // A trigger pair touches when the shapes overlap or their surfaces meet.
 constexpr float kTriggerContactDistance = 0.0f;
 
+// Static colliders built in one batch at least this large are added to Bullet in shuffled order.
+constexpr size_t kShuffledBatch = 64;
+
 // A body moved by code further than its own smallest extent in one step could skip a collider, so
 // the move is swept. Moves longer than this are jumps to another place (a respawn), not motion,
 // and are not swept (8 m in one 0.02 s step is 400 m/s).
@@ -588,6 +591,7 @@ void PhysicsWorldImpl::ApplyPending() {
     while (!rebuild_.empty()) {
         auto list = std::move(rebuild_);
         rebuild_.clear();
+        std::vector<ColliderEntry*> statics;
         for (ColliderEntry* e : list) {
             e->rebuildQueued = false;
             if (e->retired) {
@@ -596,8 +600,13 @@ void PhysicsWorldImpl::ApplyPending() {
             DropRep(*e);
             e->body = FindBody(e->transform);
             e->tag.body = e->body;
-            BuildRep(*e);
+            if (e->body) {
+                BuildRep(*e); // in order: a body's first solid collider gives it its material
+            } else {
+                statics.push_back(e);
+            }
         }
+        BuildStatics(statics);
     }
     for (auto& b : bodies_) {
         if (b->compoundDirty) {
@@ -617,6 +626,55 @@ void PhysicsWorldImpl::ApplyPending() {
     retiredBodies_.clear();
     shapeGraveyard_.clear();
     meshGraveyard_.clear();
+}
+
+void PhysicsWorldImpl::BuildStatics(std::vector<ColliderEntry*>& statics) {
+    // Bullet's broadphase tree puts each new leaf beside the leaf nearest to it, so leaves added
+    // in the order a level lays them out (along the track) grow the tree into a chain, and every
+    // insert and overlap query then walks most of it: a level of 2300 colliders took 14 ms to
+    // add. Added in a shuffled (but fixed, so runs repeat) order, the tree stays shallow.
+    if (statics.size() >= kShuffledBatch) {
+        std::uint64_t state = 0x853C49E6748FEA9Bull;
+        for (size_t i = statics.size() - 1; i > 0; --i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            std::swap(statics[i], statics[static_cast<size_t>((state >> 33) % (i + 1))]);
+        }
+    }
+    for (ColliderEntry* e : statics) {
+        BuildRep(*e);
+    }
+}
+
+void PhysicsWorldImpl::ApplyPendingNow() {
+    if (shutdown_ || stepping_ || dispatching_ || hookDepth_ > 0) {
+        return;
+    }
+    CatchUp();
+    if (broadphaseUnsettled_) {
+        SettleBroadphase();
+    }
+}
+
+void PhysicsWorldImpl::CatchUp() {
+    if (HasPending()) {
+        ApplyPending();
+    }
+    PushTransforms();
+    if (HasPending()) {
+        ApplyPending(); // a collider was re-parented or scaled by code
+    }
+}
+
+void PhysicsWorldImpl::SettleBroadphase() {
+    // The broadphase keeps new objects in its tree of moving objects and moves those that stay put
+    // to its tree of still ones over its next two passes, all of a pass's objects at once: after a
+    // level load that is thousands of tree moves in the first steps. Run those passes now. (A full
+    // re-balance of the trees on top, btDbvtBroadphase::optimize, costs more than it saves: the
+    // shuffled inserts already keep them shallow.)
+    for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i) {
+        broadphase_->collide(dispatcher_.get());
+    }
+    broadphaseUnsettled_ = false;
 }
 
 void PhysicsWorldImpl::BuildRep(ColliderEntry& e) {
@@ -671,6 +729,7 @@ void PhysicsWorldImpl::BuildRep(ColliderEntry& e) {
     e.bt->setRestitution(c.Bounciness());
     e.bt->setUserPointer(&e.tag);
     dynamics_->addCollisionObject(e.bt.get(), kGroup, kMask);
+    broadphaseUnsettled_ = true;
     // Static objects take no part in activation, as Bullet does for bodies of mass 0.
     e.bt->setActivationState(ISLAND_SLEEPING);
     e.rep = RepKind::Static;
@@ -681,6 +740,7 @@ void PhysicsWorldImpl::DropRep(ColliderEntry& e) {
     case RepKind::Static:
     case RepKind::Follower:
         dynamics_->removeCollisionObject(e.bt.get());
+        broadphaseUnsettled_ = broadphaseUnsettled_ || e.rep == RepKind::Static;
         e.bt.reset();
         if (e.rep == RepKind::Follower && e.body) {
             EraseOne(e.body->triggers, &e);
@@ -909,7 +969,14 @@ void PhysicsWorldImpl::PushColliderPose(ColliderEntry& e) {
         return;
     }
     if (e.rep == RepKind::Static) {
-        e.bt->setWorldTransform(ColliderWorldPose(e));
+        const btTransform pose = ColliderWorldPose(e);
+        const btTransform& built = e.bt->getWorldTransform();
+        if (pose.getOrigin() == built.getOrigin() && pose.getBasis() == built.getBasis()) {
+            // Placed where it already is (a freshly instantiated object reports its transform
+            // changed): a box refresh would move it back into the broadphase's moving tree.
+            return;
+        }
+        e.bt->setWorldTransform(pose);
         e.bt->setInterpolationWorldTransform(e.bt->getWorldTransform());
         dynamics_->updateSingleAabb(e.bt.get());
         return;
@@ -1377,13 +1444,7 @@ bool PhysicsWorldImpl::Raycast(Vec3 origin, Vec3 direction, float maxDistance, L
     // Outside the step and the hooks, bring Bullet up to date first: objects made or moved by code
     // since the last step are seen.
     if (!stepping_ && !dispatching_ && hookDepth_ == 0) {
-        if (HasPending()) {
-            ApplyPending();
-        }
-        PushTransforms();
-        if (HasPending()) {
-            ApplyPending();
-        }
+        CatchUp();
     }
     Vec3 dir = direction / length;
     float distance = std::min(maxDistance, Physics::kMaxRayLength);

@@ -136,12 +136,9 @@ public:
     void BodyChanged(Rigidbody& rb);
 
     void Step(World& world, float dt);
-    /// Builds and drops what changed since the last step now (PhysicsWorld::ApplyPendingChanges).
-    void ApplyPendingNow() {
-        if (!stepping_ && HasPending()) {
-            ApplyPending();
-        }
-    }
+    /// Brings Bullet up to date now (PhysicsWorld::ApplyPendingChanges): builds and drops what
+    /// changed, pushes the poses code set, and settles the broadphase.
+    void ApplyPendingNow();
     bool HasPendingChanges() const { return HasPending(); }
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
                  QueryTriggerInteraction triggers);
@@ -179,6 +176,10 @@ private:
     void QueueRebuild(ColliderEntry* e);
     BodyEntry* FindBody(Transform* t) const;
     void BuildRep(ColliderEntry& e);
+    void BuildStatics(std::vector<ColliderEntry*>& statics);
+    /// Outside a step and the hooks: applies pending changes and pushes the poses code set.
+    void CatchUp();
+    void SettleBroadphase();
     void DropRep(ColliderEntry& e);
     void CreateBody(BodyEntry& b);
     void RebuildCompound(BodyEntry& b);
@@ -245,6 +246,7 @@ private:
     int hookDepth_ = 0;        // user hooks currently on the stack
     bool draining_ = false;
     bool shutdown_ = false;
+    bool broadphaseUnsettled_ = false; // static objects were added or removed since the last settle
 };
 
 } // namespace detail

@@ -340,3 +340,30 @@ TEST_F(AnimatorTest, ControllerValidationNamesTheProblem) {
     EXPECT_EQ(log.CountContaining("parameter 'Flag' is of another kind"), 1);
     EXPECT_FALSE(animator->GetBool("Flag"));
 }
+
+// An animator copied from a template (as a prefab load or Instantiate makes it) carries its
+// controller but no parameter values yet: it answers the controller's defaults and keeps what is
+// set before its first frame.
+TEST_F(AnimatorTest, ACopiedAnimatorTakesParametersBeforeItsFirstFrame) {
+    controller->AddParameter("Move", AnimatorParameterType::Float);
+    AnimatorParameter blend;
+    blend.name = "Blend";
+    blend.type = AnimatorParameterType::Float;
+    blend.defaultFloat = -1.0f;
+    controller->AddParameter(blend);
+    controller->AddParameter("Attack", AnimatorParameterType::Trigger);
+    controller->AddState("Idle", Hold(0));
+    Use();
+    character->SetActive(false); // the template stays out of the frame
+    GameObject* copy = Instantiate(*character, nullptr);
+    copy->SetActive(true);
+    auto* a = copy->GetComponent<Animator>();
+    EXPECT_FLOAT_EQ(a->GetFloat("Blend"), -1.0f);
+    a->SetFloat("Move", 2.5f);
+    a->SetTrigger("Attack");
+    Step(1);
+    EXPECT_FLOAT_EQ(a->GetFloat("Move"), 2.5f);
+    EXPECT_TRUE(a->IsTriggerSet("Attack"));
+    EXPECT_FLOAT_EQ(a->GetFloat("Blend"), -1.0f);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0) << log.Text();
+}

@@ -308,19 +308,46 @@ TEST_F(NotificationTest, FastTeleportsAreSweptSoThinTriggersAreNotSkipped) {
 
 namespace {
 
-// A loader may build what it instantiated at once; the first step then has nothing to build, and
-// what the step reports is the same.
-TEST_F(NotificationTest, PendingChangesCanBeAppliedBeforeTheFirstStep) {
-    Track(2);
+// A loader builds what it instantiated at once; the first step then has nothing to build, and the
+// run reports what it would have reported anyway. The batch is large enough to be added to the
+// broadphase in shuffled order and filed among the still objects before the first step.
+TEST_F(NotificationTest, ALevelBuiltBeforeTheFirstStepReportsEveryColliderAsUsual) {
+    Track(12);
     GameObject* runner = Runner("Runner", {0.0f, 0.82f, 2.0f});
-    auto* hooks = Box("Gate", {0.0f, 0.5f, 2.0f}, Vec3(1.0f), true)->AddComponent<HookRecorder>();
-    PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
+    auto* runnerHooks = runner->AddComponent<HookRecorder>();
+    std::vector<HookRecorder*> inLane;
+    for (int i = 0; i < 80; ++i) {
+        GameObject* p = Box("Pickup" + std::to_string(i), {0.0f, 0.5f, 6.0f + 1.4f * i}, Vec3(0.6f), true);
+        inLane.push_back(p->AddComponent<HookRecorder>());
+    }
+    std::vector<HookRecorder*> sideLane;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* p = Box("Side" + std::to_string(i), {1.6f, 0.5f, 6.0f + 5.0f * i}, Vec3(0.6f), true);
+        sideLane.push_back(p->AddComponent<HookRecorder>());
+    }
+    PhysicsWorld& physics = *PhysicsSystem();
     EXPECT_TRUE(physics.HasPendingChanges());
     physics.ApplyPendingChanges();
     EXPECT_FALSE(physics.HasPendingChanges());
-    Step(2); // the first fixed step
-    EXPECT_EQ(hooks->Count("TriggerEnter", "Runner"), 1);
-    (void)runner;
+    EXPECT_EQ(physics.StepCount(), 0);
+
+    // Moved by code after the load: a side-lane gate comes into the lane ahead of the runner.
+    sideLane[10]->transform()->SetPosition({0.0f, 0.5f, 100.0f});
+    runner->AddComponent<TrackMover>()->speed = 15.0f;
+    while (runner->transform()->Position().z < 118.0f) {
+        Step();
+    }
+    for (HookRecorder* p : inLane) {
+        SCOPED_TRACE(p->gameObject()->Name());
+        EXPECT_EQ(p->Count("TriggerEnter", "Runner"), 1);
+        EXPECT_EQ(p->Count("TriggerExit", "Runner"), 1);
+    }
+    for (size_t i = 0; i < sideLane.size(); ++i) {
+        EXPECT_EQ(sideLane[i]->Count("TriggerEnter", "Runner"), i == 10 ? 1 : 0) << i;
+    }
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(runnerHooks->Count("CollisionEnter", "Ground" + std::to_string(i)), 1) << i;
+    }
 }
 
 } // namespace

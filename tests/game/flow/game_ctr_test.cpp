@@ -70,14 +70,17 @@ TEST_F(GameCtrTest, StartUpEndsOnTheMenuWithOneLevelAndOneRunnerAndSavesTheRecor
     }
     EXPECT_EQ(at, order.size()) << "missing \"" << (at < order.size() ? order[at] : "") << "\"\n" << log.Text();
 
-    // The record was written with the tables matched: every skin row and the challenge row.
+    // The record was written with the tables matched: every skin row and every challenge row.
     PlayerData saved = Saved();
     EXPECT_EQ(saved.LevelIndex, 0);
     EXPECT_EQ(saved.SkinID, 1001);
     ASSERT_TRUE(saved.Skins && saved.ChallengeLevels);
     EXPECT_EQ(saved.Skins->Count(), 6);
-    ASSERT_EQ(saved.ChallengeLevels->Count(), 1);
-    EXPECT_EQ((*saved.ChallengeLevels)[0].UnlockIndex, 3);
+    const int unlocks[] = {3, 6, 10, 15, 20, 25};
+    ASSERT_EQ(saved.ChallengeLevels->Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ((*saved.ChallengeLevels)[i].UnlockIndex, unlocks[i]) << i;
+    }
 
     ASSERT_EQ(EventsNamed("level_loaded").size(), 1u);
     EXPECT_EQ(EventsNamed("level_loaded")[0]["id"], 1);

@@ -61,6 +61,15 @@ protected:
             world.Frame(0.02f);
         }
     }
+    engine::Vec3 Pos() const { return runner->transform()->Position(); }
+    /// Carries the runner forward by `dz` every frame of 1/60 s (0.25: her running speed), for
+    /// `frames` frames or until `done`.
+    template <class Done> void Carry(float dz, int frames, Done done) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            runner->transform()->SetPosition(Pos() + engine::Vec3(0.0f, 0.0f, dz));
+            Step();
+        }
+    }
     engine::GameObject* Prop(const std::string& name) {
         engine::Transform* t = ctr->GetLevel()->transform()->Find(name);
         return t ? t->gameObject() : nullptr;

@@ -7,8 +7,11 @@
 #include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "game/finish/level_end.h"
+#include "game/props/break_wall.h"
+#include "game/props/enemy_female.h"
 #include "game/props/glass_bridge_piece.h"
 #include "game/props/trampoline.h"
+#include "game/props/uav.h"
 #include "tests/game/props/gallery_fixture.h"
 
 namespace {
@@ -60,28 +63,175 @@ TEST_F(GalleryTest, HeavyRunnerShiftsTheGlassPaneSheStandsOn) {
 }
 
 TEST_F(GalleryTest, TrampolineThrowsTheRunnerOverTheGapIntoTheLandingZone) {
-    Place(0.0f, 116.0f);
-    EXPECT_TRUE(runner->isEnterTrampoline);
+    // She runs in from the track, as in play: where she meets the launcher's volume decides
+    // where she comes down.
+    Place(0.0f, 113.0f);
+    Carry(0.25f, 60, [&] { return runner->isEnterTrampoline; });
+    ASSERT_TRUE(runner->isEnterTrampoline);
     EXPECT_EQ(engine::Physics::Gravity(), engine::Vec3(0.0f, -100.0f, 0.0f));
-    StepPhysics(60);
-    EXPECT_FALSE(runner->isEnterTrampoline) << "she never reached the landing zone";
-    EXPECT_GT(runner->transform()->Position().z, 124.0f);
-    EXPECT_LT(runner->transform()->Position().z, 131.0f);
-    EXPECT_GT(runner->transform()->Position().y, -0.2f); // on the track, not in the gap
+    float landedAt = 0.0f;
+    for (int i = 0; i < 120 && landedAt == 0.0f; ++i) {
+        Step();
+        if (!runner->isEnterTrampoline) {
+            landedAt = Pos().z;
+        }
+    }
+    ASSERT_NE(landedAt, 0.0f) << "she never reached the landing zone";
+    EXPECT_GT(landedAt, 125.5f) << "clear of the gap, which ends at 125";
+    EXPECT_LT(landedAt, 127.0f) << "caught as soon as she is over the landing zone";
+    Step(30);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the landing zone, not in the gap";
 }
 
 TEST_F(GalleryTest, FinishRecordsTheLevelOnceAndTheRunnerDancesOnTheStage) {
     const int before = PlayerDataCtr::PlayerData()->LevelIndex;
-    auto* finish = Prop("Finish_LevelEnd@143")->GetComponent<LevelEnd>();
+    auto* finish = Prop("Finish_LevelEnd@293")->GetComponent<LevelEnd>();
     ASSERT_NE(finish, nullptr);
     ASSERT_NE(finish->playerMovePoint.Get(), nullptr);
     ASSERT_NE(finish->man_Finish.Get(), nullptr);
-    Place(0.0f, 143.2f);
+    Place(0.0f, 293.2f);
     EXPECT_FALSE(runner->IsCanMove());
     StepPhysics(60);
     EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, before + 1);
     EXPECT_NEAR(glm::distance(runner->transform()->Position(), finish->playerMovePoint->Position()), 0.0f, 0.1f);
     EXPECT_TRUE(finish->man_Finish->GetCurrentAnimatorStateInfo(0).IsName("Dance"));
+}
+
+// ---- The moving features, track enemies and hazards of Features/ ----
+
+class FeatureGalleryTest : public GalleryTest {
+protected:
+    /// Frames of 1/60 s until `done` holds, at most `frames`.
+    template <class Done> bool StepUntil(Done done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Step();
+        }
+        return done();
+    }
+    size_t Failures() const { return EventsNamed("run_failed").size(); }
+};
+
+TEST_F(FeatureGalleryTest, TheBoxersPunchClipKnocksTheRunnerBackAndTakesEnergyAgain) {
+    engine::GameObject* boxerGo = Prop("Enemy_Female@140");
+    ASSERT_NE(boxerGo, nullptr);
+    auto* boxer = boxerGo->GetComponent<Enemy_Female>();
+    auto* anim = boxerGo->GetComponent<engine::Animator>();
+    const float start = runner->GetEnergy();
+    Place(boxerGo->transform()->Position().x, 138.5f); // in the volume in front of her
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), start - 10.0f) << "the touch";
+    EXPECT_FALSE(boxer->isCanMove);
+    const float z = Pos().z;
+    ASSERT_TRUE(StepUntil([&] { return anim->GetCurrentAnimatorStateInfo(0).IsName("Recover"); }, 60));
+    Step(10);
+    EXPECT_NEAR(Pos().z, z - 3.0f, 0.3f) << "the punch lands (the clip's AttackCompleted)";
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), std::max(0.0f, start - 20.0f));
+    EXPECT_TRUE(StepUntil([&] { return boxer->isCanMove; }, 60)) << "the recovery clip's IdleCompleted";
+}
+
+TEST_F(FeatureGalleryTest, TheGirlFallsAwayFromTheRunnersLineAndHerFallClipRemovesHer) {
+    engine::GameObject* girl = Prop("Enemy_Girl@150");
+    ASSERT_NE(girl, nullptr);
+    engine::Transform* head = girl->transform()->Find("Figure/Hips/Spine/Chest/Neck/Head");
+    ASSERT_NE(head, nullptr);
+    const float start = runner->GetEnergy();
+    Place(0.5f, 149.8f); // she stands at x 0.8: right of the line through the origin and the runner
+    EXPECT_FLOAT_EQ(runner->GetEnergy(), start + 10.0f);
+    auto* anim = girl->GetComponent<engine::Animator>();
+    ASSERT_TRUE(StepUntil([&] { return anim->GetCurrentAnimatorStateInfo(0).IsName("FallRight"); }, 30));
+    Step(36);
+    EXPECT_GT(head->Position().x, girl->transform()->Position().x + 0.8f) << "fallen towards +x";
+    EXPECT_TRUE(StepUntil([&] { return Prop("Enemy_Girl@150") == nullptr; }, 60)) << "FallCompleted";
+}
+
+TEST_F(FeatureGalleryTest, ARunnerOf50RidesTheSlidewayAndHopsOffOntoTheTrack) {
+    runner->InitEnergy(50.0f);
+    Place(0.0f, 186.0f);
+    ASSERT_TRUE(StepUntil([&] { return runner->IsSlideway(); }, 70)) << "the jump onto a lane";
+    EXPECT_NEAR(Pos().x, 0.0f, 1e-3f);
+    Step(20);
+    EXPECT_NEAR(Pos().y, 0.55f, 0.1f) << "on the chute";
+    ASSERT_TRUE(StepUntil([&] { return !runner->IsSlideway(); }, 240));
+    Step(60);
+    EXPECT_GT(Pos().z, 214.5f);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the track after the chutes";
+    EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(FeatureGalleryTest, ASlimRunnerFallsOffTheSlidewayIntoTheWaterAndTheRunFailsOnce) {
+    Place(0.0f, 186.0f); // the gallery's 20 energy
+    ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 240));
+    EXPECT_TRUE(ctr->IsGameOver());
+    Step(120);
+    EXPECT_EQ(Failures(), 1u);
+}
+
+TEST_F(FeatureGalleryTest, TheSwimPathCarriesTheRunnerThroughThePoolToItsLadder) {
+    Place(0.0f, 226.0f);
+    ASSERT_TRUE(runner->IsSlide());
+    Step(60);
+    EXPECT_LT(Pos().y, -0.3f) << "in the water";
+    ASSERT_TRUE(StepUntil([&] { return !runner->IsSlide(); }, 300));
+    EXPECT_NEAR(Pos().z, 243.5f, 0.3f) << "let go on the far deck";
+    Step(30);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the deck";
+    EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(FeatureGalleryTest, TheDroneCarriesTheRunnerOverTheWaterAndDropsHerOnTheLanding) {
+    auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
+    ASSERT_NE(drone, nullptr);
+    Place(0.0f, 259.2f, 1.22f); // on the launch deck
+    Carry(0.25f, 20, [&] { return runner->isFlying; });
+    ASSERT_TRUE(runner->isFlying);
+    Carry(0.25f, 200, [&] { return Pos().z > 268.0f; });
+    EXPECT_NEAR(Pos().y, 1.2f, 0.1f) << "she keeps her height over the water";
+    EXPECT_NEAR(drone->uavModel->Position().z, Pos().z, 0.01f);
+    Carry(0.25f, 200, [&] { return !runner->isFlying; });
+    EXPECT_TRUE(drone->end->End());
+    Step(60);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "dropped onto the landing";
+    EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(FeatureGalleryTest, TheHoleLetsASlimRunnerThroughAndHoldsABigOne) {
+    Place(0.5f, 166.2f);
+    ASSERT_FALSE(runner->IsCanMove()) << "diving";
+    ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
+    EXPECT_NEAR(Pos().z, 171.2f, 0.3f);
+    Step(30);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "up again behind the wall";
+    EXPECT_EQ(Failures(), 0u);
+
+    runner->InitEnergy(60.0f);
+    Place(0.0f, 166.2f);
+    Step(60);
+    EXPECT_EQ(runner->animator->GetInteger("Spone"), -1) << "still stuck, inside the hole's volume";
+    ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 180));
+    EXPECT_LT(Pos().y, -0.3f) << "stuck in the hole";
+}
+
+TEST_F(FeatureGalleryTest, TheBlockWallThrowsAWeakRunnerBackAndGivesWayToAStrongOne) {
+    auto* wall = Prop("BreakWall_Blocks@160")->GetComponent<BreakWall>();
+    ASSERT_NE(wall, nullptr);
+    Place(0.0f, 158.6f);
+    const float z = Pos().z;
+    Carry(0.25f, 30, [&] { return !runner->IsCanMove(); });
+    ASSERT_FALSE(runner->IsCanMove()) << "thrown back";
+    Step(20);
+    EXPECT_LT(Pos().z, z - 1.0f);
+    EXPECT_TRUE(wall->Hit()) << "broken once the knock-back is over";
+    for (const auto& block : wall->blocks) {
+        EXPECT_FALSE(block->body->IsKinematic());
+    }
+}
+
+TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
+    Place(-1.0f, 178.0f); // the walkway
+    Step(120);
+    EXPECT_EQ(Failures(), 0u);
+    Place(1.0f, 178.0f); // over the water
+    ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 150));
+    EXPECT_TRUE(ctr->IsGameOver());
 }
 
 } // namespace

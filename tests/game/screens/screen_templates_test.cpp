@@ -51,11 +51,10 @@ TEST_F(ScreenTemplatesTest, EveryScreenIsRegisteredOnItsLayer) {
     for (size_t i = 2; i < all.size() - 1; ++i) {
         EXPECT_LT(all[i].screen->Order(), all.back().screen->Order()) << "the toast is above everything";
     }
-    // Nothing of the screens fails to load. (Skin rows whose icon is not in the package yet are
-    // reported by the skin grid as missing assets; they are the skin table's, not the screens'.)
+    // Nothing of the screens fails to load, the skin icons of the skin grid included.
     int errors = 0;
     for (const engine::LogLine& l : log.Lines()) {
-        errors += l.level == engine::LogLevel::Error && l.text.find("\"skin_") == std::string::npos ? 1 : 0;
+        errors += l.level == engine::LogLevel::Error ? 1 : 0;
     }
     EXPECT_EQ(errors, 0) << log.Text();
 }

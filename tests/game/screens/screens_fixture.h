@@ -27,6 +27,7 @@
 #include "game/data/player_data_ctr.h"
 #include "game/flow/asset_helper.h"
 #include "game/sdk/sdk_ctr.h"
+#include "tests/game/screens/finger.h"
 #include "tests/support/world_fixture.h"
 
 namespace screens_test {
@@ -114,30 +115,15 @@ protected:
         ui->Init(list);
     }
 
-    /// The screen centre of an element, in pixels.
-    static engine::Vec2 CenterOf(const engine::Component& c) {
-        auto* rt = dynamic_cast<engine::RectTransform*>(c.transform());
-        engine::Vec3 corners[4];
-        rt->GetWorldCorners(corners);
-        return engine::Vec2((corners[0] + corners[2]) * 0.5f);
-    }
-    void Tap(engine::Vec2 p) {
-        engine::ScriptInput().Press(p);
-        Step();
-        engine::ScriptInput().Release();
-        Step();
-    }
     /// Taps the middle of a button, as a finger would.
-    void Tap(const engine::Component* c) {
-        ASSERT_NE(c, nullptr);
-        Tap(CenterOf(*c));
-    }
+    void Tap(const engine::Component* c) { finger.Tap(c); }
 
     UIController* ui = nullptr;
     SDKCtr* sdk = nullptr;
     AdsSDK* ads = nullptr;
     AttributionSDK* attribution = nullptr;
     std::shared_ptr<engine::AllAssetsHandle> screenHandle;
+    Finger finger{[this] { Step(); }};
 };
 
 } // namespace screens_test

@@ -116,7 +116,7 @@ TEST_F(SoundDirectorTest, MenuMusicThenRunMusicThenTheFinishTheDanceAndTheWin) {
     EXPECT_FALSE(AudioController::Instance().GetAudioFormCache("Menu")->IsPlaying());
 
     Audio().ClearPlayed();
-    Place(0.0f, 143.2f);
+    Place(0.0f, 293.2f);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"Finish_Sound"});
     StepPhysics(60); // the walk to the stage; the dance begins
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"Finish_Sound", "Dance_Sound"}));
@@ -141,7 +141,7 @@ TEST_F(SoundDirectorTest, TheSettingsSwitchesSilenceSoundsAndMusicUntilTurnedBac
     StartRun();
     Place(0.0f, 6.0f);   // a pick-up
     Place(-0.9f, 22.0f); // a knock-back
-    Place(0.0f, 143.2f); // the finish
+    Place(0.0f, 293.2f); // the finish
     StepPhysics(60);
     EXPECT_TRUE(Audio().Played().empty()) << "heard while muted: " << Audio().Played().front().clip;
     EXPECT_EQ(director->Music(), ""); // the dance stopped the (silent) run music

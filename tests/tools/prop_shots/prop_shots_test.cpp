@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/assets/texture.h"
+#include "tests/support/read_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
@@ -13,19 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 TEST(PropShotsToolTest, AStationGivesAPictureOfTheTrackUnderTheSky) {
     testing_support::TempFolder dir;
     auto r = testing_support::RunCommand(std::string(SR_TOOL_BINARY) + " '" + dir.Path().string() +
                                          "' --at 6 --size 90x160 --frames 3");
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string bytes = Read(dir.Path() / "Gallery_z006.png");
+    const std::string bytes = ReadFile(dir.Path() / "Gallery_z006.png");
     auto image = engine::Texture::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_NE(image, nullptr) << r.output;
     ASSERT_EQ(image->Width(), 90);

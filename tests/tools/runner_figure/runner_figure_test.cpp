@@ -5,6 +5,10 @@
 #include <sstream>
 
 #include "engine/assets/texture.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_data_file.h"
+#include "tests/support/mesh_difference.h"
+#include "tests/support/read_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/world_fixture.h"
 
@@ -12,11 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+using testing_support::ReadFile;
+
+std::shared_ptr<engine::Mesh> ReadMesh(const std::string& bytes) {
+    return engine::ReadMeshData({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 } // namespace
@@ -35,7 +38,18 @@ TEST(RunnerFigureToolTest, WrittenContentIsThePackagesOwn) {
         }
         fs::path rel = fs::relative(e.path(), dir.Path());
         ASSERT_TRUE(fs::exists(package / rel)) << rel << " is not in the package";
-        EXPECT_EQ(Read(e.path()), Read(package / rel)) << rel << " differs: run the tool into the package";
+        const std::string written = ReadFile(e.path());
+        const std::string committed = ReadFile(package / rel);
+        if (rel.extension() == ".meshdata" && written != committed) {
+            // The baked meshes are floating-point results of the body model: the maths library
+            // picks its routines by processor, so another machine may differ in the last bits.
+            // Their structure must be the same and their numbers the same to far below a visible
+            // change.
+            EXPECT_EQ(testing_support::MeshDifference(*ReadMesh(written), *ReadMesh(committed), 1e-5f), "")
+                << rel << " differs: run the tool into the package";
+        } else {
+            EXPECT_EQ(written, committed) << rel << " differs: run the tool into the package";
+        }
         ++files;
     }
     EXPECT_GT(files, 60);
@@ -47,7 +61,7 @@ TEST(RunnerFigureToolTest, PhotoWritesAPictureOfTheAskedSize) {
     auto r = testing_support::RunCommand(std::string(SR_TOOL_BINARY) + " photo '" + png.string() +
                                          "' --energy 100 --outfit Clothing_Dress --clip Dance --size 64 96");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string bytes = Read(png);
+    std::string bytes = ReadFile(png);
     auto image = engine::Texture::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 64);

@@ -147,7 +147,8 @@ TEST(RunnerPiecesTest, EveryPieceIsAValidSkinnedMeshThatFollowsTheBody) {
         EXPECT_EQ(mesh->SubMeshCount(), info.slotCount);
         EXPECT_EQ(mesh->Bindposes().size(), RunnerRig::Get().bones.size());
         ASSERT_EQ(mesh->BlendShapeCount(), static_cast<int>(info.followsBody.size()));
-        // The piece's generator is registered under its name, for the package's mesh files.
+        // The piece's generator is registered under its name, for mesh files that name it (the
+        // package holds the baked meshes; the figure's tools and tests can still build them).
         EXPECT_NE(MeshGenerators::Find(info.generator), nullptr);
     }
 }
