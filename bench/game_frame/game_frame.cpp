@@ -1,8 +1,8 @@
 // The game's frame while a level is played: the heaviest level of the level table (by objects in
 // its template, normal and challenge rows alike) in the real game — the shipped package, settings
-// and scene, the runner from her template, the screens, the sounds — played from the menu's PLAY
-// button by pointer input alone, from the input script bench/game_frame/play.script (the finger
-// held down and weaving across the track), as `shape-runner --input-script` plays it.
+// and scene, the runner from her template, the screens, the sounds — played by the autoplay bot
+// through the pointer alone, from the menu's PLAY button to the result screen, as
+// `shape-runner --autoplay` plays it. The bot's own work after each frame is not timed.
 //
 //     build/release/bench/game_frame/bench-game-frame
 //
@@ -13,9 +13,9 @@
 // - BM_GameFrameGlSharp: the same with edge smoothing off.
 // - BM_GameFrameGlFinished: smoothing on, each frame waited for until its last pixel is drawn.
 //
-// Every iteration is one world frame of a play-through. A play-through runs from the PLAY tap
-// until the success or the lose screen opens (or the script has ended); then, untimed, a fresh
-// game starts and the level is played again. Counters: the frames of one play-through, the
+// Every iteration is one world frame of a play-through. A play-through runs from the frame the
+// in-game screen opens until the success or the lose screen opens; then, untimed, a fresh game
+// starts and the level is played again. Counters: the frames of one play-through, the
 // median, 99th percentile and slowest frame (µs), the level's objects, and how the plays ended.
 //
 // Run from the repository root with SDL_VIDEODRIVER=offscreen (set here when unset).
@@ -35,14 +35,16 @@
 #include "bench/support/offscreen_gl.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/input/input_script.h"
+#include "engine/input/scripted_input.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ad_rendering.h"
 #include "engine/ui/ui_rendering.h"
 #include "framework/ui/ui.h"
+#include "game/autoplay/autoplay_bot.h"
 #include "game/flow/ground_probe.h"
 #include "game/flow/level_config.h"
+#include "game/screens/game_form.h"
 #include "game/screens/lose_form.h"
 #include "game/screens/succ_form.h"
 
@@ -52,23 +54,11 @@ using Clock = std::chrono::steady_clock;
 using TorvaneFramework::Runtime::UI::UI;
 
 constexpr float kFrame = 1.0f / 60.0f;
-/// The world frame of the script's PLAY tap: the play-through is timed from there.
-constexpr int kPlayFrame = 31;
-/// Frames a play-through may take at most (the script's 45 s of running and more).
+/// Frames a play-through may take at most, from the in-game screen on (a minute).
 constexpr int kMaxFrames = 3600;
-/// Frames of the GL benchmarks: two play-throughs of a level of about 850 frames (the whole run,
+/// Frames of the GL benchmarks: about two play-throughs of the heaviest level (the whole run,
 /// not only its start).
-constexpr int kGlFrames = 1800;
-
-engine::InputScript PlayScript() {
-    std::string error;
-    std::optional<engine::InputScript> script = engine::InputScript::Load("bench/game_frame/play.script", error);
-    if (!script) {
-        std::fprintf(stderr, "%s (run from the repository root)\n", error.c_str());
-        std::exit(1);
-    }
-    return *script;
-}
+constexpr int kGlFrames = 3000;
 
 /// The level to play: the row whose template has the most objects.
 struct Choice {
@@ -83,19 +73,23 @@ struct PlayThrough {
     bench_support::Fresh fresh{false};
     engine::World world;
     GameCtr* ctr = nullptr;
-    std::shared_ptr<engine::ScriptPlayerInput> input;
+    std::shared_ptr<engine::ScriptedInput> finger = std::make_shared<engine::ScriptedInput>();
+    std::unique_ptr<autoplay::AutoplayBot> bot;
+    bool playing = false; // the in-game screen has opened
+    int playFrames = 0;
     std::string outcome;
     int subscription = 0;
 
-    PlayThrough(std::shared_ptr<engine::Renderer> renderer, const engine::InputScript& script) {
+    explicit PlayThrough(std::shared_ptr<engine::Renderer> renderer) {
         engine::RenderSystem::Install(world, std::move(renderer));
         engine::InstallUiRendering(world);
         engine::InstallAdRendering(world);
         InstallGroundProbe();
-        input = std::make_shared<engine::ScriptPlayerInput>(script);
-        world.GetOrAddSystem<engine::InputSystem>().SetSource(input);
+        world.GetOrAddSystem<engine::InputSystem>().SetSource(finger);
         subscription = UI::onAnyShow.Subscribe([this](UI& screen) {
-            if (dynamic_cast<SuccForm*>(&screen)) {
+            if (dynamic_cast<GameForm*>(&screen)) {
+                playing = true;
+            } else if (dynamic_cast<SuccForm*>(&screen)) {
                 outcome = "passed";
             } else if (dynamic_cast<LoseForm*>(&screen)) {
                 outcome = "failed";
@@ -104,25 +98,35 @@ struct PlayThrough {
     }
     ~PlayThrough() { UI::onAnyShow.Unsubscribe(subscription); }
 
-    /// Starts the game and puts level `id` on stage; false when start-up did not finish.
+    /// Starts the game, puts level `id` on stage and lets the bot play until the in-game screen is
+    /// open; false when start-up did not finish or the bot did not start the run.
     bool Start(int id) {
         if (bench_support::StartUp(world, ctr) < 0 || !ctr->LoadLevelById(id)) {
             return false;
         }
-        while (world.Clock().frameCount < kPlayFrame - 1) {
-            world.Frame(kFrame);
+        bot = std::make_unique<autoplay::AutoplayBot>(finger);
+        for (int i = 0; i < 600 && !playing; ++i) {
+            Frame();
         }
-        return true;
+        return playing;
     }
-    bool Over() const {
-        return !outcome.empty() || world.Clock().frameCount >= kPlayFrame + kMaxFrames ||
-               (input->Finished() && world.Clock().frameCount > input->Script().LastFrame());
+    /// One frame of the game, then the bot's look and act (not part of the game's frame).
+    void Frame() {
+        world.Frame(kFrame);
+        AfterFrame();
     }
+    void AfterFrame() {
+        if (playing) {
+            ++playFrames;
+        }
+        bot->AfterFrame(kFrame);
+    }
+    bool Over() const { return !outcome.empty() || playFrames >= kMaxFrames; }
 };
 
 Choice Heaviest() {
     static const Choice choice = [] {
-        PlayThrough probe(std::make_shared<engine::NullRenderer>(engine::IVec2(720, 1280)), engine::InputScript{});
+        PlayThrough probe(std::make_shared<engine::NullRenderer>(engine::IVec2(720, 1280)));
         Choice best;
         GameCtr* ctr = nullptr;
         if (bench_support::StartUp(probe.world, ctr) < 0) {
@@ -157,7 +161,6 @@ double Percentile(std::vector<double> v, double p) {
 
 void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> renderer, engine::GlRenderer* finish) {
     const Choice level = Heaviest();
-    const engine::InputScript script = PlayScript();
     std::unique_ptr<PlayThrough> play;
     std::vector<double> frameUs;
     int plays = 0;
@@ -169,7 +172,7 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     double drawCalls = 0.0;
     auto begin = [&] {
         play.reset();
-        play = std::make_unique<PlayThrough>(renderer, script);
+        play = std::make_unique<PlayThrough>(renderer);
         if (!play->Start(level.id)) {
             state.SkipWithError("the game did not start or the level did not load");
             return false;
@@ -183,7 +186,7 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     auto end = [&] {
         passed += play->outcome == "passed" ? 1 : 0;
         failed += play->outcome == "failed" ? 1 : 0;
-        framesInPlays += play->world.Clock().frameCount - (kPlayFrame - 1);
+        framesInPlays += play->playFrames;
     };
     if (!begin()) {
         return;
@@ -195,8 +198,11 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
         if (finish) {
             finish->Finish();
         }
-        frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        state.SetIterationTime(us * 1e-6);
+        frameUs.push_back(us);
         processCpuMs += ProcessCpuMs() - cpu0;
+        play->AfterFrame();
         triangles += static_cast<double>(renderer->Stats().triangles);
         drawCalls += renderer->Stats().drawCalls;
         if (play->Over()) {
@@ -220,6 +226,7 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
     state.counters["p99_us"] = Percentile(frameUs, 0.99);
     state.counters["max_us"] = Percentile(frameUs, 1.0);
     state.counters["objects"] = level.objects;
+    state.counters["level_id"] = level.id;
     if (renderer->DrawsPixels() && !frameUs.empty()) {
         state.counters["triangles"] = triangles / static_cast<double>(frameUs.size());
         state.counters["draw_calls"] = drawCalls / static_cast<double>(frameUs.size());
@@ -231,12 +238,12 @@ void PlayFrames(benchmark::State& state, std::shared_ptr<engine::Renderer> rende
 void BM_GameFrameHeadless(benchmark::State& state) {
     PlayFrames(state, std::make_shared<engine::NullRenderer>(engine::IVec2(720, 1280)), nullptr);
 }
-BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3.0);
 
 void BM_GameFrameGl(benchmark::State& state) {
     PlayFrames(state, bench_support::OffscreenRenderer(), nullptr);
 }
-BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
+BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kGlFrames);
 
 // The same with edge smoothing off: what the filter costs on the software rasteriser.
 void BM_GameFrameGlSharp(benchmark::State& state) {
@@ -245,12 +252,12 @@ void BM_GameFrameGlSharp(benchmark::State& state) {
     PlayFrames(state, gl, nullptr);
     gl->SetEdgeSmoothing(true);
 }
-BENCHMARK(BM_GameFrameGlSharp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
+BENCHMARK(BM_GameFrameGlSharp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kGlFrames);
 
 void BM_GameFrameGlFinished(benchmark::State& state) {
     std::shared_ptr<engine::GlRenderer> gl = bench_support::OffscreenRenderer();
     PlayFrames(state, gl, gl.get());
 }
-BENCHMARK(BM_GameFrameGlFinished)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kGlFrames);
+BENCHMARK(BM_GameFrameGlFinished)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kGlFrames);
 
 } // namespace
