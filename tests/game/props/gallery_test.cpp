@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/finish/level_end.h"
 #include "game/props/break_wall.h"
 #include "game/props/enemy_female.h"
@@ -232,6 +234,27 @@ TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
     Place(1.0f, 178.0f); // over the water
     ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 150));
     EXPECT_TRUE(ctr->IsGameOver());
+}
+
+} // namespace
+
+namespace {
+
+// The runner's template comes from the game's package (not from the scene's own reader), so her
+// meshes and the finish dancer's, made from the same figure, are one set in memory.
+TEST_F(GalleryTest, TheRunnerAndTheFinishDancerShareTheFiguresMeshes) {
+    auto* dancerGo = Prop("Finish_LevelEnd@293");
+    ASSERT_NE(dancerGo, nullptr);
+    std::vector<engine::SkinnedMeshRenderer*> dancer =
+        dancerGo->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+    ASSERT_FALSE(dancer.empty());
+    std::shared_ptr<engine::Mesh> body = runner->skinnedMeshRenderer->SharedMesh();
+    ASSERT_NE(body, nullptr);
+    bool shared = false;
+    for (engine::SkinnedMeshRenderer* r : dancer) {
+        shared = shared || r->SharedMesh() == body;
+    }
+    EXPECT_TRUE(shared) << "the dancer's body is a second copy of " << body->Name();
 }
 
 } // namespace
