@@ -2,6 +2,7 @@
 // plays holds after the runner meets a prop, after a button tap, at the finish, and while the
 // settings screen's switches have muted sounds and music.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST_F(SoundDirectorTest, EachTrackEventPlaysItsOwnSound) {
         StepPhysics(3);
         EXPECT_EQ(Sounds(), c.sounds) << log.Text();
     }
+}
+
+TEST_F(SoundDirectorTest, WaterSplashesAndAStrongRunnerBreaksTheWallAWeakOneIsKnockedBack) {
+    // Running into the block wall: weak, she is thrown back; strong, she punches through.
+    struct Case {
+        const char* what;
+        float energy;
+        const char* sound;
+    } walls[] = {{"a weak runner", 20.0f, "Knock_Sound"}, {"a strong runner", 100.0f, "BreakWall_Sound"}};
+    for (const Case& c : walls) {
+        SCOPED_TRACE(c.what);
+        runner->InitEnergy(c.energy);
+        Place(0.0f, 158.6f);
+        Audio().ClearPlayed();
+        const std::string want = c.sound;
+        auto heardIt = [&] {
+            const std::vector<std::string> heard = Sounds();
+            return std::find(heard.begin(), heard.end(), want) != heard.end();
+        };
+        Carry(0.25f, 40, heardIt);
+        EXPECT_TRUE(heardIt()) << log.Text();
+        const std::vector<std::string> heard = Sounds();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string("BreakWall_Sound")),
+                  c.energy > 50.0f ? 1 : 0); // one sound for all the blocks she punches
+    }
+
+    Audio().ClearPlayed();
+    Place(1.0f, 178.0f); // over the half pool's water: she drops into it
+    for (int i = 0; i < 60 && Sounds().empty(); ++i) {
+        Step();
+    }
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Splash_Sound"});
+    StepSeconds(3.0f); // she goes under; the run is lost
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"Splash_Sound", "Lose_Sound"}));
+    EXPECT_EQ(director->Music(), "");
 }
 
 TEST_F(SoundDirectorTest, MenuMusicThenRunMusicThenTheFinishTheDanceAndTheWin) {
