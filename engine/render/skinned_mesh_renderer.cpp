@@ -279,25 +279,14 @@ void SkinnedMeshRenderer::UseDetailFor(float pixels) {
         coarseFrom_ = &m;
         coarseVersion_ = m.Version();
     }
-    // The coarsest level whose cells cover at most kCoarseCellPixels.
-    int level = -1;
-    for (int k = 0; k < kCoarseLevels; ++k) {
-        if (pixels <= static_cast<float>(kCoarsestCells << k) * kCoarseCellPixels) {
-            level = k;
-            break;
-        }
-    }
+    int level = CoarseLevelFor(pixels);
     if (level >= 0) {
         CoarseLevelData& data = coarse_[static_cast<size_t>(level)];
         if (!data.made) {
             data.made = true;
             data.triangles = CoarseTriangles(m, kCoarsestCells << level);
-            size_t kept = 0;
-            for (const auto& list : data.triangles) {
-                kept += list.size() / 3;
-            }
-            if (kept * 2 > m.TriangleCount()) {
-                data.triangles.clear(); // not worth it: the mesh is about as coarse already
+            if (!WorthDrawingCoarse(data.triangles, m)) {
+                data.triangles.clear(); // the mesh is about as coarse already
             }
         }
         if (data.triangles.empty()) {

@@ -65,14 +65,8 @@ class SkinnedMeshRenderer : public RendererComponent {
     /// How many times the vertices were deformed (blend shapes or skinning recomputed); for tests
     /// and benchmarks.
     int DeformCount() const { return deformCount_; }
-    /// A dense mesh small on screen is drawn with coarse triangles (engine/render/mesh_lod.h) whose
-    /// grid cells cover at most this many pixels: a figure far down the track.
-    static constexpr float kCoarseCellPixels = 2.0f;
-    /// The grids of the coarse levels: level k has kCoarsestCells << k steps over the mesh's
-    /// largest extent; a mesh taller on screen than the finest level serves draws all its triangles.
-    static constexpr int kCoarsestCells = 4;
-    static constexpr int kCoarseLevels = 4;
-    /// The coarse level the last frame drew (-1: the full mesh).
+    /// The coarse level the last frame drew (-1: the full mesh). A dense mesh small on screen is
+    /// drawn with coarse triangles (engine/render/mesh_lod.h): a figure far down the track.
     int CoarseLevel() const { return coarseLevel_; }
 
 private:

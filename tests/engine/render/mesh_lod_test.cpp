@@ -11,7 +11,10 @@
 #include "engine/render/drawable.h"
 #include "engine/render/geometry_utility.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_lod.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/support/world_fixture.h"
 
@@ -100,6 +103,57 @@ TEST(MeshLodTest, ClusteringKeepsFewWholeTrianglesOfTheMeshAndNeverJoinsTwoBones
     }
 }
 
+TEST(MeshLodTest, ClustersKeepToTheirSubMeshAndToTheWayTheyFace) {
+    // Two sheets on one spot in two sub-meshes (bricks over mortar), the second turned the other
+    // way: no coarse triangle of one takes a vertex of the other.
+    std::shared_ptr<Mesh> front = Sphere(32);
+    auto m = std::make_shared<Mesh>();
+    std::vector<Vec3> v = front->Vertices();
+    std::vector<Vec3> n = front->Normals();
+    const auto half = static_cast<std::uint32_t>(v.size());
+    for (std::uint32_t i = 0; i < half; ++i) {
+        v.push_back(v[i]);
+        n.push_back(-n[i]);
+    }
+    m->SetVertices(v);
+    m->SetNormals(n);
+    m->SetTriangles(front->GetTriangles(0), 0);
+    std::vector<std::uint32_t> back = front->GetTriangles(0);
+    for (std::uint32_t& i : back) {
+        i += half;
+    }
+    m->SetTriangles(back, 1);
+    const auto coarse = CoarseTriangles(*m, 8);
+    ASSERT_EQ(coarse.size(), 2u);
+    EXPECT_FALSE(coarse[0].empty());
+    EXPECT_FALSE(coarse[1].empty());
+    for (std::uint32_t i : coarse[0]) {
+        EXPECT_LT(i, half);
+    }
+    for (std::uint32_t i : coarse[1]) {
+        EXPECT_GE(i, half);
+    }
+}
+
+TEST(MeshLodTest, CoarseMeshesAreMadeOnceSharedAndGoWithTheirMesh) {
+    std::shared_ptr<Mesh> sphere = Sphere(64);
+    std::shared_ptr<const Mesh> coarse = CoarseMesh(*sphere, 1);
+    ASSERT_NE(coarse, nullptr);
+    EXPECT_EQ(CoarseMesh(*sphere, 1), coarse);                   // made once
+    EXPECT_LT(coarse->VertexCount(), sphere->VertexCount() / 4); // only the vertices it uses
+    EXPECT_TRUE(coarse->Validate().empty()) << coarse->Validate();
+    EXPECT_EQ(coarse->TriangleCount(), Triangles(CoarseTriangles(*sphere, 8)));
+    EXPECT_EQ(CoarseMesh(*Primitives::Box(), 0), nullptr) << "a box is as coarse as it gets";
+    EXPECT_EQ(CoarseMesh(*sphere, -1), nullptr);
+
+    std::weak_ptr<const Mesh> made = coarse;
+    coarse.reset();
+    sphere.reset();
+    std::shared_ptr<Mesh> other = Sphere(48);
+    CoarseMesh(*other, 0); // the next entry clears the entries of meshes that are gone
+    EXPECT_TRUE(made.expired());
+}
+
 class SkinnedLodTest : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
@@ -142,6 +196,31 @@ TEST_F(SkinnedLodTest, AMeshSmallOnScreenIsDrawnCoarseAndInFullCloseUp) {
     EXPECT_LT(middle, full);
     EXPECT_EQ(QueuedTriangles(5.0f), full); // back close: every triangle again
     EXPECT_EQ(smr->CoarseLevel(), -1);
+}
+
+TEST_F(SkinnedLodTest, AMeshRendererFarAwayDrawsItsMeshsCoarseCopy) {
+    smr->gameObject()->SetActive(false);
+    GameObject* ball = Create("ball");
+    ball->AddComponent<MeshFilter>()->SetSharedMesh(Sphere(64));
+    auto* renderer = ball->AddComponent<MeshRenderer>();
+    auto drawnTriangles = [&](float distance) {
+        camera->transform()->SetPosition({0, 0, -distance});
+        CameraView view;
+        view.view = camera->WorldToCameraMatrix();
+        view.projection = camera->ProjectionMatrix();
+        view.position = camera->transform()->Position();
+        view.viewport = Rect(0, 0, 720, 1280);
+        RenderQueue queue(*camera, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view), true);
+        renderer->CollectDraws(queue);
+        size_t n = 0;
+        for (const RenderQueue::Item& item : queue.Items()) {
+            n += item.mesh->GetTriangles(item.subMesh).size() / 3;
+        }
+        return n;
+    };
+    const size_t full = ball->GetComponent<MeshFilter>()->SharedMesh()->TriangleCount();
+    EXPECT_EQ(drawnTriangles(5.0f), full);
+    EXPECT_LT(drawnTriangles(200.0f) * 10, full);
 }
 
 } // namespace
