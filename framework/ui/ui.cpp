@@ -58,8 +58,10 @@ engine::Task<> UI::DestroyAsync(int millisecond) {
     onPreDestroy.Raise();
     co_await engine::Delay(millisecond);
     Clear();
-    engine::Destroy(gameObject());
+    // Raised just before the object goes: destroying drops the handlers bound to the screen, so
+    // raised after it they would never run.
     onDestroy.Raise();
+    engine::Destroy(gameObject());
 }
 
 void UI::VisitFields(engine::FieldVisitor& v) {

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/shape_builder.h"
@@ -32,7 +33,6 @@ namespace engine {
 
 class World;
 class Transform;
-class GameObject;
 class Behaviour;
 
 namespace detail {
@@ -116,6 +116,19 @@ struct PairRecord {
     std::array<PointRecord, 4> points{};
 };
 
+// Every object is in one group and sees every other one: the pair filter and the near callback
+// decide instead (the layer matrix needs 32 bits, more than Bullet's groups leave free).
+inline constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kMask = btBroadphaseProxy::AllFilter;
+
+inline const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+inline int LayerOf(const ColliderEntry* e) {
+    return e->object->Layer();
+}
+
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -170,7 +183,8 @@ private:
         std::vector<ColliderEntry*> colliders;
     };
 
-    // Structural changes, applied at the start of a step or before a query.
+    // Structural changes, applied at the start of a step or before a query
+    // (physics_world_changes.cpp).
     bool HasPending() const;
     void ApplyPending();
     void QueueRebuild(ColliderEntry* e);
@@ -187,7 +201,7 @@ private:
     void RemoveFromSlot(Transform* t, ColliderEntry* e);
     void Unregister(ColliderEntry* e);
 
-    // Pose sync.
+    // Pose sync (physics_world_poses.cpp).
     void PushTransforms();
     void PushBodyPose(BodyEntry& b);
     void PushColliderPose(ColliderEntry& e);
@@ -198,7 +212,7 @@ private:
     btTransform ColliderWorldPose(const ColliderEntry& e) const;
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
 
-    // Notifications.
+    // Notifications (physics_world_contacts.cpp).
     void CollectPairs();
     void AddPoint(size_t manifoldStart, ColliderEntry* e0, ColliderEntry* e1, bool trigger, const PointRecord& p);
     void Diff();

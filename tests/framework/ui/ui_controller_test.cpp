@@ -179,6 +179,20 @@ TEST_F(UIControllerTest, DestroyAllEmptiesTheCacheAtOnceAndGetMakesAFreshCopy) {
     EXPECT_EQ(log.Count("Init ui:MenuForm"), 2);
 }
 
+TEST_F(UIControllerTest, OnDestroyReachesHandlersBoundToTheScreenBeforeItGoes) {
+    MenuForm* menu = controller->Get<MenuForm>();
+    Ref<MenuForm> menuRef(menu);
+    std::vector<std::string> heard;
+    menu->onDestroy.Subscribe(menu, [&] { heard.push_back(menuRef ? "screen, alive" : "screen, gone"); });
+    menu->onDestroy.Subscribe([&] { heard.push_back(menuRef ? "unbound, alive" : "unbound, gone"); });
+    controller->Destroy(menu, 100);
+    StepSeconds(0.05f);
+    EXPECT_TRUE(heard.empty());
+    StepSeconds(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"screen, alive", "unbound, alive"}));
+    EXPECT_FALSE(menuRef);
+}
+
 TEST_F(UIControllerTest, InitFromTheResourceFolderRegistersItsScreens) {
     engine::AssetPaths::SetAssetsRoot(SR_UI_RESOURCES_DIR);
     auto* fresh = Create("fresh")->AddComponent<UIController>();
