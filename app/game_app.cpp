@@ -17,12 +17,9 @@
 #include "engine/input/input_script.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/raycast_hit.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
 #include "engine/platform/event_log.h"
-#include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
@@ -32,6 +29,7 @@
 #include "game/autoplay/autoplay_bot.h"
 #include "game/flow/game_ctr.h"
 #include "game/flow/game_scene.h"
+#include "game/flow/ground_probe.h"
 
 namespace app {
 
@@ -98,22 +96,6 @@ void EmitPointerEvents() {
             engine::EventLog::Emit(name, {{"x", c.x}, {"y", c.y}, {"px", p.x}, {"py", p.y}});
         }
     }
-}
-
-// Blob shadows find the ground with a physics ray straight down (triggers ignored).
-void InstallGroundProbe() {
-    engine::BlobShadow::SetGroundProbe(
-        [](engine::Vec3 origin, float maxDistance, engine::Vec3& point, engine::Vec3& normal) {
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(origin, engine::Vec3(0, -1, 0), maxDistance,
-                                          engine::Physics::kDefaultRaycastLayers, hit,
-                                          engine::QueryTriggerInteraction::Ignore)) {
-                return false;
-            }
-            point = hit.point;
-            normal = hit.normal;
-            return true;
-        });
 }
 
 // The ids of the level rows `--level` can name (normal and challenge rows), runs written as

@@ -40,6 +40,7 @@ engine::Task<> UI::ShowAsync(int millisecond) {
     }
     engine::EventLog::Emit("screen_opened", {{"screen", TypeName()}});
     onShow.Raise();
+    onAnyShow.Raise(*this);
 }
 
 engine::Task<> UI::CloseAsync(int millisecond) {

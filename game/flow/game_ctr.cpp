@@ -128,6 +128,18 @@ void GameCtr::InitCompleted() {
 }
 
 engine::Task<> GameCtr::ContinueStartupAsync() {
+    // The scene's reference to the runner's template was read with the scene, through a reader of
+    // its own; the same template from the game's package shares its meshes with everything else
+    // the package loads from her figure (the gates, the finish's dancer), where the scene's copy
+    // would keep a second set of them in memory.
+    if (playerTemplate && !playerTemplate->Location().empty()) {
+        std::shared_ptr<engine::AssetHandle> handle =
+            AssetHelper::LoadAssetGetOperation<engine::Prefab>(playerTemplate->Location());
+        if (std::shared_ptr<engine::Prefab> shared = handle ? handle->GetAssetObject<engine::Prefab>() : nullptr) {
+            playerTemplate = shared;
+            playerTemplateHandle_ = handle;
+        }
+    }
     PlayerDataCtr& data = PlayerDataCtr::Instance();
     std::vector<LevelConfigData> challengeRows = GetChallengeLevelList();
     data.InitChallengeLevels(challengeRows);

@@ -24,6 +24,7 @@
 
 class Player;
 namespace engine {
+class AssetHandle;
 class InitializationOperation;
 class ResourcePackage;
 } // namespace engine
@@ -110,4 +111,6 @@ private:
     std::shared_ptr<engine::InitializationOperation> packageInit_;
     double waitStartedAt_ = -1.0; // game time the phone build's 1 s wait began
     float stepsProgress_ = 0.0f;
+    // The runner's template as the game's package holds it (see ContinueStartupAsync).
+    std::shared_ptr<engine::AssetHandle> playerTemplateHandle_;
 };

@@ -19,6 +19,9 @@ namespace engine::detail {
 
 namespace {
 
+/// Contact manifolds and collision algorithms Bullet keeps in its pools before it allocates more.
+constexpr int kContactPoolSize = 256;
+
 // Layers of the colliders a Bullet object stands for (a body: all its solid colliders).
 LayerMask LayerBits(const ObjectTag* t) {
     if (t->single) {
@@ -195,7 +198,14 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 } // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, about
+    // 4.4 MB taken up front; a level has a few dozen pairs at most (static objects pair with no
+    // other static object). Past the pools Bullet allocates more from the heap, so small pools
+    // cost nothing but memory that a phone does not have to spare.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();

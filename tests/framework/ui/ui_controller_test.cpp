@@ -94,6 +94,28 @@ TEST_F(UIControllerTest, OneLiveCopyPerScreenInitialisedOnce) {
     EXPECT_EQ(toast->transform()->Parent(), controller->Canvas_Popup()->transform());
 }
 
+TEST_F(UIControllerTest, EveryScreenShownIsAnnouncedAfterItsOwnEventAndAfterItsDelay) {
+    GameObject* listener = Create("listener");
+    std::vector<std::string> heard;
+    UI::onAnyShow.Subscribe(listener, [&](UI& ui) {
+        heard.push_back(std::string(ui.TypeName()) + (ui.root->ActiveSelf() ? " shown" : " hidden"));
+    });
+    MenuForm* menu = controller->Get<MenuForm>();
+    menu->onShow.Subscribe([&] { heard.push_back("menu's own"); });
+    controller->Get<ToastForm>(false)->Show(200);
+    Step();
+    // Shown once the show's wait is over, after the screen's own event; the toast waits its delay.
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu's own", "MenuForm shown"}));
+    StepSeconds(0.25f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu's own", "MenuForm shown", "ToastForm shown"}));
+    Destroy(listener); // the handler goes with its owner
+    Step();
+    menu->Show(0);
+    Step();
+    EXPECT_EQ(heard.back(), "menu's own");
+    EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(UIControllerTest, GetWithoutShowLeavesTheRootHidden) {
     MenuForm* m = controller->Get<MenuForm>(false);
     ASSERT_NE(m, nullptr);
