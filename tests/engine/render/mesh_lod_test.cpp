@@ -163,9 +163,9 @@ protected:
         smr->SetSharedMesh(Sphere(128));
         Step();
     }
-    /// The triangles the renderer queues with the camera `distance` in front of the sphere
+    /// The triangles `renderer` queues with the camera `distance` in front of the origin
     /// (a 720 x 1280 picture, 60 degrees of view).
-    size_t QueuedTriangles(float distance) {
+    size_t QueuedTriangles(RendererComponent& renderer, float distance) {
         camera->transform()->SetPosition({0, 0, -distance});
         CameraView view;
         view.view = camera->WorldToCameraMatrix();
@@ -173,13 +173,14 @@ protected:
         view.position = camera->transform()->Position();
         view.viewport = Rect(0, 0, 720, 1280);
         RenderQueue queue(*camera, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view), true);
-        smr->CollectDraws(queue);
+        renderer.CollectDraws(queue);
         size_t n = 0;
         for (const RenderQueue::Item& item : queue.Items()) {
             n += item.mesh->GetTriangles(item.subMesh).size() / 3;
         }
         return n;
     }
+    size_t QueuedTriangles(float distance) { return QueuedTriangles(*smr, distance); }
     Camera* camera = nullptr;
     SkinnedMeshRenderer* smr = nullptr;
 };
@@ -203,24 +204,9 @@ TEST_F(SkinnedLodTest, AMeshRendererFarAwayDrawsItsMeshsCoarseCopy) {
     GameObject* ball = Create("ball");
     ball->AddComponent<MeshFilter>()->SetSharedMesh(Sphere(64));
     auto* renderer = ball->AddComponent<MeshRenderer>();
-    auto drawnTriangles = [&](float distance) {
-        camera->transform()->SetPosition({0, 0, -distance});
-        CameraView view;
-        view.view = camera->WorldToCameraMatrix();
-        view.projection = camera->ProjectionMatrix();
-        view.position = camera->transform()->Position();
-        view.viewport = Rect(0, 0, 720, 1280);
-        RenderQueue queue(*camera, view, GeometryUtility::CalculateFrustumPlanes(view.projection * view.view), true);
-        renderer->CollectDraws(queue);
-        size_t n = 0;
-        for (const RenderQueue::Item& item : queue.Items()) {
-            n += item.mesh->GetTriangles(item.subMesh).size() / 3;
-        }
-        return n;
-    };
     const size_t full = ball->GetComponent<MeshFilter>()->SharedMesh()->TriangleCount();
-    EXPECT_EQ(drawnTriangles(5.0f), full);
-    EXPECT_LT(drawnTriangles(200.0f) * 10, full);
+    EXPECT_EQ(QueuedTriangles(*renderer, 5.0f), full);
+    EXPECT_LT(QueuedTriangles(*renderer, 200.0f) * 10, full);
 }
 
 } // namespace
