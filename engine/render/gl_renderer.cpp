@@ -66,6 +66,9 @@ enum class Blend { Unknown, Off, Alpha, Additive };
 // Floats per instance: the model-view-projection matrix and the normal matrix.
 constexpr size_t kInstanceFloats = 25;
 
+// Triangles of a smoothed scene handed to the rasteriser at a time (see `SceneDrawn`).
+constexpr size_t kSceneFlushTriangles = 16384;
+
 } // namespace
 
 class GlCanvasDrawer;
@@ -81,7 +84,8 @@ struct GlRenderer::Impl {
     bool followWindow = true;
     float keepAspect = 0.0f; // width / height the picture keeps in the window; 0: the window's own
     bool edgeSmoothing = true;
-    bool smoothPending = false; // the scene of this frame is in sceneFbo, not yet filtered
+    bool smoothPending = false;    // the scene of this frame is in sceneFbo, not yet filtered
+    size_t trianglesUnflushed = 0; // of the smoothed scene, since it was last handed on
     GLuint streamVao = 0, streamVbo = 0, streamEbo = 0, emptyVao = 0;
     GLuint instanceVbo = 0;
     std::vector<float> instanceData;
@@ -480,6 +484,25 @@ struct GlRenderer::Impl {
             ++stats->drawCalls;
             stats->triangles += indices.size() / 3;
         }
+        SceneDrawn(indices.size() / 3);
+    }
+
+    // Counts the triangles drawn into the smoothed scene and hands them to the rasteriser every
+    // `kSceneFlushTriangles`. The filter reads the scene texture, and on Mesa's software
+    // rasteriser reading a texture that has been drawn into first waits for every queued draw to
+    // be rasterised. A scene handed over only there is rasterised while the main thread waits (the
+    // whole scene, 4-5 ms on the largest level); handed over in parts, each part is rasterised
+    // while the next is drawn, and only the last part is left for the filter to wait on. Without
+    // smoothing nothing reads the picture back within the frame, so the scene goes in one piece.
+    void SceneDrawn(size_t triangles) {
+        if (!smoothPending) {
+            return;
+        }
+        trianglesUnflushed += triangles;
+        if (trianglesUnflushed >= kSceneFlushTriangles) {
+            trianglesUnflushed = 0;
+            glFlush();
+        }
     }
 
     // Filters the scene into the output framebuffer (edge smoothing), once per frame, before the
@@ -490,6 +513,7 @@ struct GlRenderer::Impl {
             return;
         }
         smoothPending = false;
+        trianglesUnflushed = 0;
         GlProgram* edge = programs->EdgeSmoothing();
         glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
         glViewport(0, 0, size.x, size.y);
@@ -797,6 +821,7 @@ void GlRenderer::BeginFrame() {
     // picture again) keeps the output as it is.
     glBindFramebuffer(GL_FRAMEBUFFER, m.SceneTarget());
     m.smoothPending = false;
+    m.trianglesUnflushed = 0;
     glViewport(0, 0, m.size.x, m.size.y);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW); // the engine's front faces wind clockwise (left-handed)
@@ -881,6 +906,7 @@ void GlRenderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material
     }
     ++stats_.drawCalls;
     stats_.triangles += count / 3 * models.size();
+    m.SceneDrawn(count / 3 * models.size());
 }
 
 void GlRenderer::DrawWorldTriangles(std::span<const WorldVertex> vertices, std::span<const std::uint32_t> indices,
