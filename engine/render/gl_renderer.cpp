@@ -66,9 +66,6 @@ enum class Blend { Unknown, Off, Alpha, Additive };
 // Floats per instance: the model-view-projection matrix and the normal matrix.
 constexpr size_t kInstanceFloats = 25;
 
-// Triangles of a smoothed scene handed to the rasteriser at a time (see `SceneDrawn`).
-constexpr size_t kSceneFlushTriangles = 16384;
-
 } // namespace
 
 class GlCanvasDrawer;
@@ -488,7 +485,7 @@ struct GlRenderer::Impl {
     }
 
     // Counts the triangles drawn into the smoothed scene and hands them to the rasteriser every
-    // `kSceneFlushTriangles`. The filter reads the scene texture, and on Mesa's software
+    // `GlRenderer::kSceneFlushTriangles`. The filter reads the scene texture, and on Mesa's software
     // rasteriser reading a texture that has been drawn into first waits for every queued draw to
     // be rasterised. A scene handed over only there is rasterised while the main thread waits (the
     // whole scene, 4-5 ms on the largest level); handed over in parts, each part is rasterised
@@ -499,7 +496,7 @@ struct GlRenderer::Impl {
             return;
         }
         trianglesUnflushed += triangles;
-        if (trianglesUnflushed >= kSceneFlushTriangles) {
+        if (trianglesUnflushed >= GlRenderer::kSceneFlushTriangles) {
             trianglesUnflushed = 0;
             glFlush();
         }

@@ -9,6 +9,7 @@
 /// depend on the window. Meshes and textures are uploaded on first use and refreshed when their
 /// `Version()` changes (textures never change); GPU copies of freed assets are released a frame later.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ public:
     void SetEdgeSmoothing(bool on);
     /// Waits until the GPU has finished the frame's work (benchmarks).
     void Finish();
+    /// While edge smoothing is on, the scene is handed to the GPU after every this many
+    /// triangles drawn, so that it is rasterised while the rest is drawn (see the .cpp).
+    static constexpr size_t kSceneFlushTriangles = 16384;
 
     /// GL objects and caches (in the .cpp).
     struct Impl;

@@ -323,3 +323,40 @@ TEST_F(PixelTest, EdgeSmoothingBlendsEdgesAndKeepsFlatAreasExact) {
         EXPECT_EQ(sharp.AtScreen(int(s.x), int(s.y)), smooth.AtScreen(int(s.x), int(s.y)));
     }
 }
+
+TEST_F(PixelTest, SmoothedSceneDrawnInSeveralPartsKeepsColourAndDepthAcrossThem) {
+    Camera* cam = AddCamera({0, 0, -5}, Color(0, 0, 0));
+    // Three overlapping squares of 20 000 triangles each (large enough on screen to be drawn in
+    // full), one behind the other: every square is
+    // handed to the rasteriser in a part of its own, so each one is depth-tested against pixels
+    // that an earlier part drew, whatever order the queue draws them in.
+    struct Square {
+        float x, z;
+        Color color;
+    };
+    const Square squares[] = {{-0.9f, 0.0f, Color::Red()}, {0.0f, 1.0f, Color::Green()}, {0.9f, 2.0f, Color::Blue()}};
+    for (const Square& sq : squares) {
+        auto mat = std::make_shared<Material>(ShaderKind::Unlit, sq.color);
+        mat->SetDoubleSided(true);
+        GameObject* go = AddMesh("square", Primitives::Plane(Vec2(3.0f), 100), mat, {sq.x, 0, sq.z});
+        go->transform()->SetEulerAngles({-90, 0, 0}); // faces the camera
+    }
+    ASSERT_TRUE(renderer->EdgeSmoothing());
+    PixelImage img = Render();
+    EXPECT_GE(renderer->Stats().triangles, 3 * GlRenderer::kSceneFlushTriangles);
+    // Points on each square, chosen so that the nearest surface along the ray is that square:
+    // the red one in front of both others, the green one in front of the blue one, the blue one
+    // where nothing is in front of it.
+    const struct {
+        Vec3 point;
+        int r, g, b;
+    } expected[] = {{{0.0f, 0.0f, 0.0f}, 255, 0, 0},
+                    {{-1.5f, 0.8f, 0.0f}, 255, 0, 0},
+                    {{1.0f, 0.0f, 1.0f}, 0, 255, 0},
+                    {{2.0f, -0.8f, 2.0f}, 0, 0, 255}};
+    for (const auto& e : expected) {
+        Vec3 s = cam->WorldToScreenPoint(e.point);
+        EXPECT_TRUE(Near(img.AtScreen(int(s.x), int(s.y)), e.r, e.g, e.b))
+            << "at (" << e.point.x << ", " << e.point.y << ", " << e.point.z << ")";
+    }
+}
