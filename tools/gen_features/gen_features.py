@@ -421,8 +421,11 @@ prefab(node("UAV_Drone", layer="Prop", comps=[
 ]))
 
 # ---------------------------------------------------------------------------------------------
-# Hole (Spone): an opening in the track in front of a wall, with a way out beyond it. A slim runner
-# dives in and comes up 5 units on; a runner of at least HoleEnergy gets stuck in it.
+# Hole (Spone): an opening in the track in front of a low wall, with a way out beyond it. A slim
+# runner dives in and comes up 5 units on; a runner of at least HoleEnergy gets stuck in it.
+#
+# The wall stays well below the follow camera (2.7 above the track, 4.2 behind her): the camera
+# passes over it with room to spare, and the runner coming up behind it stays in sight over its top.
 
 HOLE_LEN = 10.0
 HOLE_Z = 2.8  # the hole's centre
@@ -430,6 +433,7 @@ OPEN_W = 1.6
 IN_Z0, IN_Z1 = 2.0, 3.6
 WALL_Z0, WALL_Z1 = 3.6, 4.0
 OUT_Z0, OUT_Z1 = 4.0, 5.2
+HOLE_WALL_H = 1.2
 
 
 def pit(name, z0, z1):
@@ -451,8 +455,9 @@ def pit(name, z0, z1):
     ])
 
 
-def figure_icon(name, x, fat, ok):
-    """A sign's picture: a round badge with a slim or a full figure, green (fits) or red (does not)."""
+def figure_icon(name, x, y, fat, ok, size=1.0):
+    """A sign's picture: a round badge (0.9 across at size 1) with a slim or a full figure, green
+    (fits) or red (does not)."""
     kids = [shape("Badge", "PropCylinder", SIGN_OK if ok else SIGN_NO, rot=[90, 0, 0], scale=[0.9, 0.04, 0.9]),
             shape("Head", "PropSphere", SIGN_WHITE, pos=[0, 0.24, -0.03], scale=[0.13, 0.13, 0.04])]
     if fat:
@@ -465,7 +470,7 @@ def figure_icon(name, x, fat, ok):
                  shape("LegRight", "PropRoundBox", SIGN_WHITE, pos=[0.04, -0.22, -0.03], scale=[0.05, 0.24, 0.04])]
     if not ok:
         kids.append(shape("Cross", "PropBox", SIGN_WHITE, pos=[0, 0, -0.05], rot=[0, 0, 45], scale=[0.8, 0.08, 0.03]))
-    return node(name, pos=[x, 1.75, 0], children=kids)
+    return node(name, pos=[x, y, 0], scale=size, children=kids)
 
 
 prefab(node("Hole_Tunnel", layer="Prop", comps=[
@@ -481,11 +486,12 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     ground("Runout", OUT_Z1, HOLE_LEN),
     node("Hole", pos=[0, 0, HOLE_Z]),
     hazard_stripes("Warning", [0, 0.005, 0.6], 4.0),
-    # The wall over the tunnel: only the way under it goes through.
-    node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, 2.4, WALL_Z1 - WALL_Z0) + [
+    # The wall over the tunnel: only the way under it goes through. Its signs sit on its face on
+    # both sides of the tunnel's mouth.
+    node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, HOLE_WALL_H, WALL_Z1 - WALL_Z0) + [
         shape("Arch", "PropDisc", HOLE_DARK, pos=[0, 0.0, -0.21], rot=[-90, 0, 0], scale=[1.5, 1, 1.3]),
-        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -0.6, False, True),
-                                                    figure_icon("Stuck", 0.6, True, False)]),
+        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, 0.6, False, True, 0.8),
+                                                    figure_icon("Stuck", 1.38, 0.6, True, False, 0.8)]),
     ]),
 ]))
 

@@ -2,6 +2,7 @@
 // level with the runner made from her template, and the runner is put at the props one after
 // the other. Every reaction comes from real physics contacts with the shipped prefabs.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/random.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/finish/level_end.h"
 #include "game/props/break_wall.h"
@@ -67,6 +72,8 @@ protected:
         }
     }
     engine::Vec3 Pos() const { return runner->transform()->Position(); }
+    /// The top of her head (her collider is 1.75 high).
+    engine::Vec3 Head() const { return Pos() + engine::Vec3(0.0f, 1.75f, 0.0f); }
     /// Carries the runner forward by `dz` every frame of 1/60 s (0.25: her running speed), for
     /// `frames` frames or until `done`.
     template <class Done> void Carry(float dz, int frames, Done done) {
@@ -175,6 +182,49 @@ protected:
         return done();
     }
     size_t Failures() const { return EventsNamed("run_failed").size(); }
+
+    /// The world box of everything drawn under `root`.
+    static engine::Bounds DrawnBounds(engine::GameObject* root) {
+        std::vector<engine::MeshRenderer*> parts = root->GetComponentsInChildren<engine::MeshRenderer>(false);
+        engine::Bounds all = parts.empty() ? engine::Bounds() : parts.front()->GetBounds();
+        for (engine::MeshRenderer* part : parts) {
+            all.Encapsulate(part->GetBounds());
+        }
+        return all;
+    }
+    /// How close the main camera is to anything drawn under `root` (0: inside its box).
+    static float CameraClearance(engine::GameObject* root) {
+        const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
+        float nearest = 1e9f;
+        for (engine::MeshRenderer* part : root->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+            const engine::Bounds b = part->GetBounds();
+            nearest =
+                std::min(nearest, glm::length(glm::max(glm::abs(eye - b.center) - b.extents, engine::Vec3(0.0f))));
+        }
+        return nearest;
+    }
+    /// Whether the line from the main camera to `point` passes through `box`.
+    static bool Hides(const engine::Bounds& box, engine::Vec3 point) {
+        const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
+        float enter = 0.0f;
+        float leave = 1.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = point[axis] - eye[axis];
+            const float lo = box.Min()[axis] - eye[axis];
+            const float hi = box.Max()[axis] - eye[axis];
+            if (std::abs(d) < 1e-6f) {
+                if (lo > 0.0f || hi < 0.0f) {
+                    return false;
+                }
+                continue;
+            }
+            const float a = std::min(lo / d, hi / d);
+            const float b = std::max(lo / d, hi / d);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+        }
+        return enter <= leave;
+    }
 };
 
 TEST_F(FeatureGalleryTest, TheBoxersPunchClipKnocksTheRunnerBackAndTakesEnergyAgain) {
@@ -289,6 +339,28 @@ TEST_F(FeatureGalleryTest, TheBlockWallThrowsAWeakRunnerBackAndGivesWayToAStrong
     for (const auto& block : wall->blocks) {
         EXPECT_FALSE(block->body->IsKinematic());
     }
+}
+
+// ---- What the follow camera sees at the features (it keeps 2.7 above the track, 4.2 behind her) ----
+
+TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpBehindIt) {
+    engine::GameObject* wall = Prop("Hole_Tunnel@165/Wall");
+    ASSERT_NE(wall, nullptr);
+    const engine::Bounds wallBox = DrawnBounds(wall);
+    Place(0.0f, 164.0f); // the gallery's 20 energy: she fits through
+    Carry(0.25f, 20, [&] { return !runner->IsCanMove(); });
+    ASSERT_FALSE(runner->IsCanMove()) << "diving";
+    ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
+    float clearance = 1e9f;
+    int hidden = 0;
+    Carry(0.25f, 40, [&] {
+        clearance = std::min(clearance, CameraClearance(wall));
+        hidden += Hides(wallBox, Head()) ? 1 : 0;
+        return false;
+    });
+    EXPECT_GT(Pos().z, wallBox.Max().z + 4.2f) << "the camera is past the wall";
+    EXPECT_GT(clearance, 1.0f) << "the camera passes well over the wall";
+    EXPECT_EQ(hidden, 0) << "frames in which the wall hides her head once she is up behind it";
 }
 
 TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
