@@ -499,31 +499,45 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
 # Break wall (BreakWall, BreakWallBlock): a wall of toy blocks across the track with its volume in
 # front. The blocks rest kinematic in holders turned to face the runner (a block's local -z points
 # into the wall) until the wall gives way.
+#
+# The blocks are light, so the push a block gets when a strong runner bursts through (up to 0.5
+# sideways and 1 up, mass-dependent) throws it up out of the wall, and the wall is low, so the
+# blocks thrown up stay below the follow camera (2.7 above the track) as it passes over them.
 
-BLOCK = [0.64, 0.48, 0.5]
-COLS, ROWS = 6, 4
+BLOCK = [0.32, 0.32, 0.32]
+COLS, ROWS = 12, 3
+BLOCK_MASS = 0.2
+BLOCK_BOUNCE = 0.45
+BLOCK_FRICTION = 0.15
+WALL_H = ROWS * BLOCK[1] * 1.005
 blocks = []
 for row in range(ROWS):
-    for col in range(COLS):
-        x = -BLOCK[0] * (COLS - 1) / 2 * 1.03 + col * BLOCK[0] * 1.03
+    # Rows are laid in a bond, every other one shifted by half a block: a block rests on two
+    # below it, so the blocks over a gap she bursts lose their hold and tumble in after her.
+    count = COLS - row % 2
+    for col in range(count):
+        x = (col - (count - 1) / 2) * BLOCK[0] * 1.03
         y = BLOCK[1] / 2 + row * BLOCK[1] * 1.005
         m = BLOCKS[(row + col) % len(BLOCKS)]
         blocks.append(node(f"Slot{row}_{col}", pos=[x, y, BLOCK[2] / 2], rot=[0, 180, 0], children=[
             node("Block", layer="Prop", comps=[
-                {"$type": "Rigidbody", "mass": 1.0, "isKinematic": True, "useGravity": True},
-                box_collider(BLOCK),
+                {"$type": "Rigidbody", "mass": BLOCK_MASS, "isKinematic": True, "useGravity": True},
+                dict(box_collider(BLOCK), bounciness=BLOCK_BOUNCE, friction=BLOCK_FRICTION),
                 {"$type": "BreakWallBlock", "body": f"Slot{row}_{col}/Block", "blendShape": "None", "blendShapeValue": 0},
             ], children=[
                 shape("Brick", "PropRoundBox", m, scale=BLOCK),
-                shape("Stud", "PropCylinder", m, pos=[0, 0, 0.27], rot=[90, 0, 0], scale=[0.22, 0.06, 0.22]),
+                shape("Stud", "PropCylinder", m, pos=[0, 0, BLOCK[2] / 2 + 0.02], rot=[90, 0, 0],
+                      scale=[0.22, 0.06, 0.22]),
             ]),
         ]))
 prefab(node("BreakWall_Blocks", layer="Prop", comps=[
     {"$type": "BreakWall", "energy": 40, "blendShape": "None", "blendShapeValue": 0},
     box_collider([4.0, 2.2, 1.6], trigger=True, center=[0, 1.1, -0.8]),
 ], children=blocks + [
-    shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, 1.1, BLOCK[2] / 2], scale=[0.26, 2.2, 0.7]),
-    shape("PostRight", "PropRoundBox", STONE, pos=[2.15, 1.1, BLOCK[2] / 2], scale=[0.26, 2.2, 0.7]),
+    shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
+          scale=[0.26, WALL_H + 0.2, 0.6]),
+    shape("PostRight", "PropRoundBox", STONE, pos=[2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
+          scale=[0.26, WALL_H + 0.2, 0.6]),
     hazard_stripes("Warning", [0, 0.005, -1.6], 4.0),
 ]))
 

@@ -363,6 +363,39 @@ TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpB
     EXPECT_EQ(hidden, 0) << "frames in which the wall hides her head once she is up behind it";
 }
 
+class BlockWallLaneTest : public FeatureGalleryTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfThem) {
+    auto* wall = Prop("BreakWall_Blocks@160")->GetComponent<BreakWall>();
+    ASSERT_NE(wall, nullptr);
+    runner->InitEnergy(70.0f);
+    engine::Random::InitState(1); // the blocks' pushes are random: the same ones every run
+    Place(GetParam(), 156.0f);
+    std::vector<float> rest;
+    for (const auto& block : wall->blocks) {
+        rest.push_back(block->transform()->Position().y);
+    }
+    ASSERT_FALSE(rest.empty());
+    std::vector<float> highest = rest;
+    float clearance = 1e9f;
+    Carry(0.25f, 60, [&] {
+        clearance = std::min(clearance, CameraClearance(wall->gameObject()));
+        for (size_t i = 0; i < wall->blocks.size(); ++i) {
+            highest[i] = std::max(highest[i], wall->blocks[i]->transform()->Position().y);
+        }
+        return false;
+    });
+    ASSERT_TRUE(wall->Hit());
+    int popped = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        popped += highest[i] > rest[i] + 0.2f ? 1 : 0;
+    }
+    EXPECT_GE(popped, 2) << "blocks thrown up out of the wall where she bursts through";
+    EXPECT_GT(clearance, 0.5f) << "no block comes up to the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, BlockWallLaneTest, ::testing::Values(-1.2f, -0.5f, 0.0f, 0.6f, 1.2f));
+
 TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
     Place(-1.0f, 178.0f); // the walkway
     Step(120);
