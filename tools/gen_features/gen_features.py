@@ -351,35 +351,43 @@ prefab(node("SwimPath_Pool", comps=[
 DECK_TOP = 1.2
 DECK_Z0, DECK_Z1 = 3.0, 6.0
 LAND_Z0, DRONE_LEN = 21.0, 25.0
-DRONE_Y = DECK_TOP + 2.45
+# The bar she hangs from is BAR_Y above the deck (her raised hands), the pods BAR_DROP over it.
+BAR_Y, BAR_DROP = 1.87, 0.36
+DRONE_Y = DECK_TOP + BAR_Y + BAR_DROP
 ramp_len = math.hypot(DECK_Z0, DECK_TOP)
 ramp_angle = math.degrees(math.atan2(DECK_TOP, DECK_Z0))
 
 
 def rotor(i, x, z):
-    return node(f"Rotor{i}", pos=[x, 0.14, z], children=[
-        shape("Hub", "PropCylinder", DRONE_DARK, scale=[0.1, 0.1, 0.1]),
-        shape("Blur", "PropDisc", ROTOR, pos=[0, 0.04, 0], scale=[0.7, 1, 0.7]),
-        shape("Blade", "FeatBlade", DRONE_DARK, pos=[0, 0.05, 0], scale=[0.66, 1, 1.2]),
+    return node(f"Rotor{i}", pos=[x, 0.13, z], children=[
+        shape("Hub", "PropCylinder", DRONE_DARK, scale=[0.08, 0.1, 0.08]),
+        shape("Blur", "PropDisc", ROTOR, pos=[0, 0.04, 0], scale=[0.56, 1, 0.56]),
+        shape("Blade", "FeatBlade", DRONE_DARK, pos=[0, 0.05, 0], scale=[0.54, 1, 1.2]),
     ])
 
 
-arms = []
+# Two rotor pods, one on each side of her line, carry the bar she hangs from between their struts:
+# nothing but the bar lies on her line (the drone follows her x, and so does the follow camera),
+# so when the drone stays behind at the end point the camera passes over the bar and between the
+# pods instead of through a hull.
+POD_X = 0.85
+pods = []
 rotors = []
-for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-    arms.append(shape(f"Arm{i}", "PropBox", DRONE_DARK, pos=[0.24 * sx, 0.04, 0.24 * sz],
-                      rot=[0, 45 if sx * sz > 0 else -45, 0], scale=[0.06, 0.05, 0.62]))
-    rotors.append(rotor(i, 0.44 * sx, 0.44 * sz))
+for side, sx in (("Left", -1), ("Right", 1)):
+    pods += [
+        shape(f"Pod{side}", "PropRoundBox", DRONE_BODY, pos=[POD_X * sx, 0, 0], scale=[0.3, 0.18, 0.62]),
+        shape(f"Dome{side}", "PropSphere", DRONE_DARK, pos=[POD_X * sx, 0.09, 0.04], scale=[0.18, 0.1, 0.26]),
+        shape(f"Lamp{side}", "PropSphere", LAMP_GREEN, pos=[POD_X * sx, 0.02, 0.31], scale=0.06),
+        shape(f"Strut{side}", "PropCylinder", METAL, pos=[POD_X * sx, -BAR_DROP / 2, 0], scale=[0.04, BAR_DROP, 0.04]),
+    ]
+    for k, sz in enumerate((-1, 1)):
+        rotors.append(rotor(len(rotors), POD_X * sx, 0.3 * sz))
 drone_model = node("Drone", pos=[0, DRONE_Y, (DECK_Z0 + DECK_Z1) / 2 + 0.5], children=[
-    node("Body", children=[
-        shape("Hull", "PropRoundBox", DRONE_BODY, scale=[0.5, 0.2, 0.62]),
-        shape("Dome", "PropSphere", DRONE_DARK, pos=[0, 0.1, 0.05], scale=[0.28, 0.12, 0.3]),
-        shape("Lamp", "PropSphere", LAMP_GREEN, pos=[0, 0.02, 0.31], scale=0.07),
-        # The bar she holds on to, hanging from two struts.
-        shape("StrutLeft", "PropCylinder", METAL, pos=[-0.2, -0.3, 0], scale=[0.03, 0.56, 0.03]),
-        shape("StrutRight", "PropCylinder", METAL, pos=[0.2, -0.3, 0], scale=[0.03, 0.56, 0.03]),
-        shape("Bar", "PropCylinder", DRONE_BODY, pos=[0, -0.58, 0], rot=[0, 0, 90], scale=[0.06, 0.55, 0.06]),
-    ] + arms + rotors),
+    node("Body", children=pods + [
+        # The bar she holds on to, from strut to strut.
+        shape("Bar", "PropCylinder", DRONE_BODY, pos=[0, -BAR_DROP, 0], rot=[0, 0, 90],
+              scale=[0.06, 2 * POD_X + 0.1, 0.06]),
+    ] + rotors),
 ])
 
 

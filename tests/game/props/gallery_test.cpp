@@ -396,6 +396,25 @@ TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfT
 
 INSTANTIATE_TEST_SUITE_P(Lanes, BlockWallLaneTest, ::testing::Values(-1.2f, -0.5f, 0.0f, 0.6f, 1.2f));
 
+TEST_F(FeatureGalleryTest, TheCameraPassesBetweenTheDronesPodsWhereTheDroneStays) {
+    auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
+    ASSERT_NE(drone, nullptr);
+    engine::GameObject* model = drone->uavModel->gameObject();
+    Place(0.0f, 259.2f, 1.22f); // on the launch deck
+    Carry(0.25f, 20, [&] { return runner->isFlying; });
+    ASSERT_TRUE(runner->isFlying);
+    Carry(0.25f, 200, [&] { return !runner->isFlying; });
+    ASSERT_TRUE(drone->end->End());
+    const float stayedAt = drone->uavModel->Position().z;
+    float clearance = 1e9f;
+    Carry(0.25f, 40, [&] {
+        clearance = std::min(clearance, CameraClearance(model));
+        return false;
+    });
+    EXPECT_GT(engine::Camera::Main()->transform()->Position().z, stayedAt + 1.0f) << "the camera is past the drone";
+    EXPECT_GT(clearance, 0.3f) << "the camera keeps clear of the drone it passes";
+}
+
 TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
     Place(-1.0f, 178.0f); // the walkway
     Step(120);
