@@ -143,12 +143,15 @@ TEST_F(GalleryTest, TrampolineThrowsTheRunnerOverTheGapIntoTheLandingZone) {
     ASSERT_TRUE(runner->isEnterTrampoline);
     EXPECT_EQ(engine::Physics::Gravity(), engine::Vec3(0.0f, -100.0f, 0.0f));
     float landedAt = 0.0f;
+    float highestHead = 0.0f; // viewport height of the top of her head (1 is the top of the screen)
     for (int i = 0; i < 120 && landedAt == 0.0f; ++i) {
         Step();
+        highestHead = std::max(highestHead, engine::Camera::Main()->WorldToViewportPoint(Head()).y);
         if (!runner->isEnterTrampoline) {
             landedAt = Pos().z;
         }
     }
+    EXPECT_LT(highestHead, 0.85f) << "the follow camera keeps her below the in-game screen's energy bar";
     ASSERT_NE(landedAt, 0.0f) << "she never reached the landing zone";
     EXPECT_GT(landedAt, 125.5f) << "clear of the gap, which ends at 125";
     EXPECT_LT(landedAt, 127.0f) << "caught as soon as she is over the landing zone";
