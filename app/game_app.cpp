@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,12 +17,9 @@
 #include "engine/input/input_script.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/sdl_input.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/raycast_hit.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/platform/application.h"
 #include "engine/platform/event_log.h"
-#include "engine/render/blob_shadow.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
@@ -31,6 +29,7 @@
 #include "game/autoplay/autoplay_bot.h"
 #include "game/flow/game_ctr.h"
 #include "game/flow/game_scene.h"
+#include "game/flow/ground_probe.h"
 
 namespace app {
 
@@ -99,20 +98,47 @@ void EmitPointerEvents() {
     }
 }
 
-// Blob shadows find the ground with a physics ray straight down (triggers ignored).
-void InstallGroundProbe() {
-    engine::BlobShadow::SetGroundProbe(
-        [](engine::Vec3 origin, float maxDistance, engine::Vec3& point, engine::Vec3& normal) {
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(origin, engine::Vec3(0, -1, 0), maxDistance,
-                                          engine::Physics::kDefaultRaycastLayers, hit,
-                                          engine::QueryTriggerInteraction::Ignore)) {
-                return false;
+// The ids of the level rows `--level` can name (normal and challenge rows), runs written as
+// ranges: "1-30, 101-106".
+std::string PlayableLevelIds(GameCtr& ctr) {
+    std::vector<int> ids;
+    if (std::shared_ptr<LevelConfig> table = ctr.GetLevelConfig()) {
+        for (const LevelConfigData& row : table->Datas()) {
+            if (row.Mode == 0 || row.Mode == 1) {
+                ids.push_back(row.ID);
             }
-            point = hit.point;
-            normal = hit.normal;
-            return true;
-        });
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::string out;
+    for (size_t i = 0; i < ids.size();) {
+        size_t j = i;
+        while (j + 1 < ids.size() && static_cast<long long>(ids[j + 1]) == static_cast<long long>(ids[j]) + 1) {
+            ++j;
+        }
+        out += (out.empty() ? "" : ", ") + std::to_string(ids[i]) + (j > i ? "-" + std::to_string(ids[j]) : "");
+        i = j + 1;
+    }
+    return out.empty() ? std::string("none") : out;
+}
+
+// After start-up: whether the level `--level` asked for is on stage; if not, says so (the table is
+// known only now) and gives false.
+bool StartLevelIsOnStage(int id) {
+    GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>();
+    if (!ctr) {
+        return true;
+    }
+    const Level* level = ctr->GetLevel();
+    if (level && level->Data().ID == id) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "shape-runner: --level %d: no normal or challenge level with that id could be put on stage (the "
+                 "level table's ids: %s)\n",
+                 id, PlayableLevelIds(*ctr).c_str());
+    return false;
 }
 
 } // namespace
@@ -236,6 +262,7 @@ int RunApp(const AppOptions& o) {
         Clock::time_point due = Clock::now();
         int frame = 0;
         bool paused = false;
+        bool startLevelChecked = false;
         const char* reason = "frames";
         while (true) {
             if (g_stopRequested) {
@@ -253,7 +280,7 @@ int RunApp(const AppOptions& o) {
                 }
             }
             if (engine::Application::QuitRequested()) {
-                reason = "game";
+                reason = engine::Application::ExitStatus() != 0 ? "error" : "game";
                 break;
             }
             const int fps = engine::Time::TargetFrameRate() > 0 ? engine::Time::TargetFrameRate() : 60;
@@ -267,6 +294,17 @@ int RunApp(const AppOptions& o) {
             }
             world.Frame(1.0f / static_cast<float>(fps));
             ++frame;
+            if (o.level && !startLevelChecked) {
+                GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>();
+                if (ctr && ctr->IsReady()) {
+                    startLevelChecked = true;
+                    if (!StartLevelIsOnStage(*o.level)) {
+                        status = 2;
+                        reason = "error";
+                        break;
+                    }
+                }
+            }
             EmitPointerEvents();
             bool runsDone = false;
             if (bot) {
@@ -300,6 +338,9 @@ int RunApp(const AppOptions& o) {
 
         if (!o.screenshot.empty() && !WriteShot(*renderer, o.screenshot, frame)) {
             status = 1;
+        }
+        if (engine::Application::ExitStatus() != 0) {
+            status = engine::Application::ExitStatus(); // the game could not go on
         }
         if (GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>()) {
             ctr->OnApplicationQuit();

@@ -21,13 +21,16 @@ int main(int argc, char** argv) {
     engine::RegisterModuleTypes();
     // The platform layer takes its own arguments (--data-dir, --assets, --set) and the settings.
     std::vector<std::string> args;
-    try {
-        args = engine::Application::Init(argc, argv);
-    } catch (const engine::SettingsError& e) {
-        for (const std::string& problem : e.Problems()) {
+    auto settingsProblems = [](const std::vector<std::string>& problems) {
+        for (const std::string& problem : problems) {
             std::fprintf(stderr, "shape-runner: %s\n", problem.c_str());
         }
         return 2;
+    };
+    try {
+        args = engine::Application::Init(argc, argv);
+    } catch (const engine::SettingsError& e) {
+        return settingsProblems(e.Problems());
     }
     engine::AssetPaths::SetAssetsRoot(engine::Application::AssetsPath());
     std::string error;
@@ -39,6 +42,13 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
+    }
+    // The game cannot read or keep the player's progress without its key (looking at a prefab
+    // needs none).
+    if (options->view.empty()) {
+        if (auto missing = engine::Settings::MissingRequired(engine::Application::SettingsFile()); !missing.empty()) {
+            return settingsProblems(missing);
+        }
     }
     // Pictures that cannot be saved are reported before any frame runs.
     if (!options->screenshot.empty() && !app::CheckOutputFile(options->screenshot, error)) {

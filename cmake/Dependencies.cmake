@@ -12,7 +12,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
-if(SR_BUILD_TESTS)
+if(SR_BUILD_TESTS OR SR_FUZZ) # the prefab fuzz target uses the asset tests' fixture
     find_package(GTest CONFIG REQUIRED)
 endif()
 if(SR_BUILD_BENCH)

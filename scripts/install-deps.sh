@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format-14
+    clang-14 libclang-rt-14-dev
     xvfb xdotool libx11-dev
     python3
 )

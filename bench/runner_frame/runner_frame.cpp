@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/offscreen_gl.h"
 #include "engine/assets/asset_packages.h"
 #include "engine/assets/resource_package.h"
 #include "engine/core/game_object.h"
@@ -36,27 +37,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::shared_ptr<GlRenderer> OffscreenRenderer() {
-    static std::unique_ptr<Window> window;
-    static std::shared_ptr<GlRenderer> renderer = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "4", 0);
-        WindowOptions o;
-        o.offscreen = true;
-        o.width = 720;
-        o.height = 1280;
-        std::string error;
-        window = Window::Open(o, &error);
-        std::shared_ptr<GlRenderer> r = window ? GlRenderer::Create(*window, &error) : nullptr;
-        if (!r) {
-            std::fprintf(stderr, "no offscreen OpenGL: %s\n", error.c_str());
-            std::exit(1);
-        }
-        r->SetFramebufferSize({720, 1280});
-        return r;
-    }();
-    return renderer;
-}
+using bench_support::OffscreenRenderer;
 
 /// A world with the package, a track, a light and a camera behind the start, and (optionally) the
 /// runner set up as the game controller does.

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bench/support/game_session.h"
 #include "engine/assets/asset_packages.h"
 #include "engine/assets/asset_paths.h"
 #include "engine/core/game_object.h"
@@ -45,45 +46,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Settings, folders and singletons as a fresh process has them.
-struct Fresh {
-    explicit Fresh(bool phone) {
-        dataDir = fs::temp_directory_path() / ("shape-runner-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        engine::AssetPackages::Destroy();
-        engine::AssetPaths::SetAssetsRoot(SR_SOURCE_ASSETS_DIR);
-        engine::Application::SetAssetsPath(SR_SOURCE_ASSETS_DIR);
-        engine::Settings::Clear();
-        engine::Settings::LoadFile(std::string(SR_SOURCE_ASSETS_DIR) + "/settings.json");
-        engine::Settings::Set("platform", phone ? "android" : "desktop");
-        engine::Application::SetPersistentDataPath(dataDir.string());
-        engine::Attribution::Stop();
-        PlayerDataCtr::ResetInstanceForTests();
-        PlayerDataCtr::SetPlayerData(nullptr);
-    }
-    ~Fresh() {
-        engine::AssetPackages::Destroy();
-        engine::Attribution::Stop();
-        fs::remove_all(dataDir);
-    }
-    fs::path dataDir;
-};
-
-// Runs frames until start-up has finished; the number of frames it took (-1: it did not).
-int StartUp(engine::World& world, GameCtr*& ctr) {
-    if (!GameScene::Load()) {
-        return -1;
-    }
-    ctr = engine::FindFirstObjectOfType<GameCtr>();
-    for (int frame = 1; frame <= 600; ++frame) {
-        world.Frame(1.0f / 60.0f);
-        if (ctr->IsReady()) {
-            return frame;
-        }
-    }
-    return -1;
-}
+using bench_support::Fresh;
+using bench_support::StartUp;
+using bench_support::TemplateObjects;
 
 void Startup(benchmark::State& state, bool phone) {
     engine::LogCapture quiet;
@@ -105,25 +70,6 @@ void Startup(benchmark::State& state, bool phone) {
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
-}
-
-// Objects in a level template: its size.
-int TemplateObjects(const std::string& location) {
-    engine::GameObject* tpl = AssetHelper::LoadAsset<engine::GameObject>(location, false);
-    if (!tpl) {
-        return 0;
-    }
-    int n = 0;
-    std::vector<engine::Transform*> open{tpl->transform()};
-    while (!open.empty()) {
-        engine::Transform* t = open.back();
-        open.pop_back();
-        ++n;
-        for (int i = 0; i < t->ChildCount(); ++i) {
-            open.push_back(t->GetChild(i));
-        }
-    }
-    return n;
 }
 
 // Runs `load` in the timed loop and measures, untimed, the first frame after each load (with its

@@ -209,7 +209,8 @@ public:
                 throw;
             }
             if (!a.Set(asset)) {
-                Fail("\"" + location + "\" is a " + ClassNameOf(typeid(*asset)) + ", the field needs a " +
+                const Asset& found = *asset;
+                Fail("\"" + location + "\" is a " + ClassNameOf(typeid(found)) + ", the field needs a " +
                      ClassNameOf(a.Type()));
             }
         });

@@ -125,8 +125,8 @@ void AssetHandle::Load(detail::PackageImpl& pkg) {
     }
     Object* selected = type_.Select(asset.get());
     if (!selected) {
-        std::string error =
-            "\"" + info_.location + "\" is a " + ClassNameOf(typeid(*asset)) + ", not a " + type_.Name();
+        const Asset& found = *asset;
+        std::string error = "\"" + info_.location + "\" is a " + ClassNameOf(typeid(found)) + ", not a " + type_.Name();
         pkg.Report(error);
         SetFailed(error);
         return;

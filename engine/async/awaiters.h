@@ -80,7 +80,9 @@ public:
     explicit NextFrame(CancellationToken token = {}) : DelayFrames(1, std::move(token)) {}
 };
 
-/// Waits until `predicate` holds; checked now and then once per frame.
+/// Waits until `predicate` holds; checked now and then once per frame. Once the task's owner is
+/// destroyed (or deactivated, for coroutine-style tasks) the task is dropped and the predicate is
+/// never called again, so it may read the owner's members.
 class WaitUntil : public detail::WaitBase {
 public:
     explicit WaitUntil(std::function<bool()> predicate, CancellationToken token = {})

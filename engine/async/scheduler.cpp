@@ -181,9 +181,16 @@ void TaskScheduler::OnTiming(World& world) {
         std::vector<PredicateWait> due;
         std::vector<PredicateWait> keep;
         std::vector<bool> canceled;
+        std::vector<detail::PromiseBase*> dropped;
         for (auto& p : predicates_) {
             if (p.seq >= passStart) {
                 keep.push_back(std::move(p));
+                continue;
+            }
+            if (p.w.promise && !p.w.promise->OwnerAllows()) {
+                // The predicate may read its owner (the usual `[this]` capture): a task whose
+                // owner is gone is dropped before its predicate can run.
+                dropped.push_back(p.w.promise);
                 continue;
             }
             bool cancel = CheckCancel(p.w);
@@ -195,6 +202,9 @@ void TaskScheduler::OnTiming(World& world) {
             }
         }
         predicates_ = std::move(keep);
+        for (detail::PromiseBase* p : dropped) {
+            detail::DropFrame(p);
+        }
         for (size_t i = 0; i < due.size(); ++i) {
             Run(due[i].w, canceled[i]);
         }

@@ -93,6 +93,7 @@ void AudioSource::Play() {
     const double now = Now();
     mixer_->SetClip(voice_, clip_->Data(), now);
     mixer_->Play(voice_, Settings(), now);
+    AudioSystem::Of(*GetWorld()).RecordPlay({clip_->Name(), now, mute_, loop_});
 }
 
 void AudioSource::Stop() {

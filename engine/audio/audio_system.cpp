@@ -57,6 +57,13 @@ void AudioSystem::RemoveListener() {
     ApplyGain();
 }
 
+void AudioSystem::RecordPlay(PlayedClip played) {
+    if (played_.size() >= kPlayedKept) {
+        played_.pop_front();
+    }
+    played_.push_back(std::move(played));
+}
+
 void AudioSystem::ApplyGain() {
     mixer_->SetMasterGain(listeners_ > 0 ? AudioListener::Volume() : 0.0f);
 }

@@ -14,6 +14,8 @@
 /// the music down, as it would not on a phone's audio hardware. Pause sources yourself to stop
 /// them. Main thread only (the device thread only talks to the mixer).
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,18 @@ namespace engine {
 namespace detail {
 class SdlAudioDevice;
 }
+
+/// One start of a clip by an audio source, as the world's record of plays keeps it.
+struct PlayedClip {
+    /// The clip's name ("Knock_Sound").
+    std::string clip;
+    /// The world's unscaled time of the start, seconds.
+    double time = 0.0;
+    /// The source was muted (it plays silently).
+    bool muted = false;
+    /// The source loops the clip.
+    bool loop = false;
+};
 
 /// Where a world's sound goes.
 enum class AudioOutput { Null, Device };
@@ -55,6 +69,15 @@ public:
     void RemoveListener();
     int ListenerCount() const { return listeners_; }
 
+    /// Number of starts the record of plays keeps (the oldest go first).
+    static constexpr std::size_t kPlayedKept = 256;
+    /// Notes that a source started a clip (audio sources call it from `Play`).
+    void RecordPlay(PlayedClip played);
+    /// The latest clip starts, oldest first, on either output: what a null device "heard". The
+    /// record is bounded, so a long run does not grow it.
+    const std::deque<PlayedClip>& Played() const { return played_; }
+    void ClearPlayed() { played_.clear(); }
+
     /// Before the task scheduler (100): a task waiting for a sound to end sees it the same frame.
     SystemSlot Slot() const override { return SystemSlot::Audio; }
     /// Null device: moves playback on to the world's unscaled time. Both: applies the listener's volume.
@@ -68,6 +91,7 @@ private:
     std::unique_ptr<detail::SdlAudioDevice> device_;
     std::shared_ptr<AudioMixer> mixer_;
     int listeners_ = 0;
+    std::deque<PlayedClip> played_;
 };
 
 } // namespace engine

@@ -155,7 +155,8 @@ int IndexOfComponent(const GameObject& go, const Component& c) {
 
 // Creates the object tree (names, tags, layers, active flags, empty components) and fills `remap`.
 GameObject* CloneForInstantiate(const GameObject& src, Scene& scene, Transform* parent, ObjectRemap& remap) {
-    const ComponentType* tt = TypeRegistry::Find(std::type_index(typeid(*src.transform())));
+    const Transform& srcTransform = *src.transform();
+    const ComponentType* tt = TypeRegistry::Find(std::type_index(typeid(srcTransform)));
     GameObject* go =
         tt ? scene.CreateGameObjectWithTransform(src.Name(), *tt, parent) : scene.CreateGameObject(src.Name(), parent);
     go->tag_ = src.tag_;

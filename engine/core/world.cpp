@@ -13,14 +13,21 @@ namespace engine {
 namespace {
 // The live worlds in creation order, and the worlds whose frames are running (innermost last).
 // Current() is the innermost running world, else the newest live one; a world leaves both lists
-// when it is destroyed, whatever the order worlds end in.
+// when it is destroyed, whatever the order worlds end in. Both lists are made together by the
+// first world, so a world with static storage (made later) is destroyed before them.
+struct WorldLists {
+    std::vector<World*> live;
+    std::vector<World*> running;
+};
+WorldLists& Lists() {
+    static WorldLists lists;
+    return lists;
+}
 std::vector<World*>& LiveWorlds() {
-    static std::vector<World*> worlds;
-    return worlds;
+    return Lists().live;
 }
 std::vector<World*>& RunningWorlds() {
-    static std::vector<World*> worlds;
-    return worlds;
+    return Lists().running;
 }
 } // namespace
 

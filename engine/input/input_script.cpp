@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +128,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+    // A folder opens as a stream that reads as empty: it would pass for a script without steps.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = Format("cannot read the input script {0}: it is a folder, not a file", path);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = Format("cannot read the input script {0}: {1}", path, std::strerror(errno));

@@ -21,6 +21,7 @@ struct AppState {
     std::string dataPath;
     std::string assetsPath;
     bool quit = false;
+    int exitStatus = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 AppState& A() {
@@ -87,7 +88,7 @@ std::vector<std::string> Application::Init(const std::vector<std::string>& args)
         }
     }
     auto add = [&](std::vector<std::string> more) { problems.insert(problems.end(), more.begin(), more.end()); };
-    add(Settings::LoadFile((fs::path(AssetsPath()) / "settings.json").string()));
+    add(Settings::LoadFile(SettingsFile()));
     add(Settings::ApplyEnvironment());
     add(Settings::ApplyArguments(sets));
     if (!problems.empty()) {
@@ -161,6 +162,10 @@ void Application::SetAssetsPath(std::string path) {
     A().assetsPath = std::move(path);
 }
 
+std::string Application::SettingsFile() {
+    return (fs::path(AssetsPath()) / "settings.json").string();
+}
+
 NetworkReachability Application::InternetReachability() {
     std::string forced = Settings::GetString("reachability", "");
     if (forced == "none") {
@@ -191,11 +196,22 @@ double Application::RealTime() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - A().start).count();
 }
 
-void Application::Quit() {
-    A().quit = true;
+void Application::Quit(int exitStatus) {
+    AppState& a = A();
+    a.quit = true;
+    if (a.exitStatus == 0) {
+        a.exitStatus = exitStatus;
+    }
 }
 bool Application::QuitRequested() {
     return A().quit;
+}
+int Application::ExitStatus() {
+    return A().exitStatus;
+}
+void Application::ClearQuit() {
+    A().quit = false;
+    A().exitStatus = 0;
 }
 
 } // namespace engine

@@ -34,6 +34,8 @@ public:
     /// executable, else the source tree's.
     static std::string AssetsPath();
     static void SetAssetsPath(std::string path);
+    /// The settings file: settings.json in the content folder.
+    static std::string SettingsFile();
     /// The folder of the running executable (empty when it cannot be told).
     static std::string ExecutableFolder();
     /// Internet reachability: a non-loopback interface that is up counts as a local network;
@@ -41,9 +43,14 @@ public:
     static NetworkReachability InternetReachability();
     /// Seconds since start-up of the process (wall clock).
     static double RealTime();
-    /// Asks the app's main loop to end after the current frame.
-    static void Quit();
+    /// Asks the app's main loop to end after the current frame. A non-zero `exitStatus` says the
+    /// program failed (the game cannot go on); the first one asked for is kept.
+    static void Quit(int exitStatus = 0);
     static bool QuitRequested();
+    /// The exit status asked for with `Quit`; 0 when none was.
+    static int ExitStatus();
+    /// Forgets an earlier `Quit` (tests).
+    static void ClearQuit();
 };
 
 /// Device vibration (recorded by the haptics service).

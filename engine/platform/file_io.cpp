@@ -189,6 +189,23 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// What stands at a path, as an error names it.
+const char* FileKindName(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO (named pipe)";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "something else";
+}
+
 } // namespace
 
 FileTooLargeError::FileTooLargeError(const std::string& path, std::size_t maxBytes)
@@ -241,7 +258,8 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
         ThrowErrno(errno, "cannot read " + path);
     }
     if (!S_ISREG(st.st_mode)) {
-        ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "cannot read " + path + ": not a regular file");
+        ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL,
+                   "cannot read " + path + ": it is " + FileKindName(st.st_mode) + ", not a regular file");
     }
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         throw FileTooLargeError(path, maxBytes);

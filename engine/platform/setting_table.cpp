@@ -13,7 +13,7 @@ constexpr SettingDeclaration kSettings[] = {
     ChoiceSetting("reachability", "", "|none|carrier|lan",
                   "empty: ask the network interfaces; none, carrier or lan forces the answer"),
     // The player's progress.
-    SecretSetting("save_key", "AES key of the progress file: 16 printable ASCII characters"),
+    KeySetting("save_key", 16, "AES key of the progress file: 16 printable ASCII characters"),
     // Ads and analytics.
     BoolSetting("ads_enabled", true, "switch for ads and analytics"),
     SecretSetting("ads_sdk_key", "SDK key of the ad-mediation SDK: 86 letters, digits, - and _"),
@@ -38,7 +38,14 @@ constexpr SettingDeclaration kSettings[] = {
                 "simulated ad SDK: the headless user closes full-screen ads at half time (no reward)"),
 };
 
+// SHAPE_RUNNER_… variables that are not settings (Application::AssetsPath, AssetPaths).
+constexpr std::string_view kOtherEnvironmentVariables[] = {"SHAPE_RUNNER_ASSETS", "SHAPE_RUNNER_PACKAGES"};
+
 } // namespace
+
+std::span<const std::string_view> OtherEnvironmentVariables() {
+    return kOtherEnvironmentVariables;
+}
 
 std::span<const SettingDeclaration> SettingDeclarations() {
     return kSettings;

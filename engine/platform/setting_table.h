@@ -4,6 +4,7 @@
 /// it means. The table itself is in setting_table.cpp; adding a setting is one line there (see
 /// docs/settings.md). `Settings` accepts values of declared settings only, and only of their type.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -35,6 +36,12 @@ struct SettingDeclaration {
     /// Int and Number: the smallest and largest value allowed.
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
+    /// Text: the exact number of characters of a value (0: any number).
+    std::size_t length = 0;
+    /// Text: every character of a value is printable ASCII (0x20 to 0x7E).
+    bool printableAscii = false;
+    /// A source must give the setting: its default is no value of it (`Settings::MissingRequired`).
+    bool required = false;
 };
 
 /// A text setting.
@@ -45,6 +52,15 @@ constexpr SettingDeclaration TextSetting(std::string_view name, std::string_view
 /// A secret text setting (no default: the settings file or an override supplies it).
 constexpr SettingDeclaration SecretSetting(std::string_view name, std::string_view description) {
     return {name, SettingType::Text, {}, true, description, {}};
+}
+/// A secret key of exactly `length` printable ASCII characters. It has no default: a source must
+/// give it, and a value of another length or with other characters is an error like any other.
+constexpr SettingDeclaration KeySetting(std::string_view name, std::size_t length, std::string_view description) {
+    SettingDeclaration d{name, SettingType::Text, {}, true, description, {}};
+    d.length = length;
+    d.printableAscii = true;
+    d.required = true;
+    return d;
 }
 /// A true/false setting.
 constexpr SettingDeclaration BoolSetting(std::string_view name, bool defaultValue, std::string_view description) {
@@ -74,5 +90,10 @@ const SettingDeclaration* FindSettingDeclaration(std::string_view name);
 
 /// The name of a type as error messages say it ("true or false", "a whole number", …).
 std::string_view SettingTypeName(SettingType type);
+
+/// The environment variables named SHAPE_RUNNER_… that are not settings: the platform layer reads
+/// them itself (the content folder, the packed bundles). Any other SHAPE_RUNNER_… variable must
+/// name a declared setting.
+std::span<const std::string_view> OtherEnvironmentVariables();
 
 } // namespace engine

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/format.h"
@@ -49,8 +51,50 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string Quoted(const SettingDeclaration& d, std::string_view value) {
-    return d.secret ? std::string("(a secret value)") : "\"" + std::string(value) + "\"";
+// A value as an error shows it: quoted when it was given as text, never when it is a secret.
+std::string Quoted(const SettingDeclaration& d, std::string_view value, bool asText = true) {
+    if (d.secret) {
+        return "(a secret value)";
+    }
+    return asText ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+// What a text setting's declared format asks for ("16 printable ASCII characters"); empty when
+// any text will do.
+std::string TextFormatName(const SettingDeclaration& d) {
+    if (d.length == 0 && !d.printableAscii) {
+        return {};
+    }
+    std::string out = d.length > 0 ? std::to_string(d.length) + " " : std::string();
+    return out + (d.printableAscii ? "printable ASCII characters" : "characters");
+}
+
+// Why `text` does not fit the declared format of a text setting; nothing when it does. Says what
+// is wrong with the value without showing it (keys are secrets).
+std::optional<std::string> TextFormatProblem(const SettingDeclaration& d, std::string_view text) {
+    if (d.printableAscii) {
+        for (char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u > 0x7E) {
+                return Format("must be {0}; the value given holds a character that is not printable ASCII",
+                              TextFormatName(d));
+            }
+        }
+    }
+    if (d.length > 0 && text.size() != d.length) {
+        return text.empty() ? Format("must be {0}, not empty", TextFormatName(d))
+                            : Format("must be {0}; the value given has {1}", TextFormatName(d), text.size());
+    }
+    return std::nullopt;
+}
+
+// A whole number written in digits (with an optional minus), however many: too large for any
+// setting's bounds when it does not parse.
+bool IsDigits(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string Bound(double v) {
@@ -121,20 +165,34 @@ std::optional<bool> ParseBool(std::string_view text) {
 
 // The value in the form the store keeps, or the reason it is not a value of the setting (without
 // the source, which the caller names).
-std::optional<std::string> Normalise(const SettingDeclaration& d, std::string_view text, std::string& why) {
+// `asText`: the value was given as text (the environment, the command line, a JSON string), so the
+// error quotes it; a JSON number is shown as written.
+std::optional<std::string> Normalise(const SettingDeclaration& d, std::string_view text, std::string& why,
+                                     bool asText = true) {
+    auto outOfBounds = [&] {
+        why = Format("must be from {0} to {1}, not {2}", Bound(d.min), Bound(d.max), Quoted(d, text, asText));
+        return std::nullopt;
+    };
     auto wrongType = [&] {
-        why = Format("must be {0}, not {1}", SettingTypeName(d.type), Quoted(d, text));
+        if (d.type == SettingType::Int && IsDigits(text)) {
+            return outOfBounds(); // whole, but beyond every bound a setting can have
+        }
+        why = Format("must be {0}, not {1}", SettingTypeName(d.type), Quoted(d, text, asText));
         return std::nullopt;
     };
     auto inBounds = [&](double v) {
         if (v < d.min || v > d.max) {
-            why = Format("must be from {0} to {1}, not {2}", Bound(d.min), Bound(d.max), Quoted(d, text));
+            outOfBounds();
             return false;
         }
         return true;
     };
     switch (d.type) {
     case SettingType::Text:
+        if (auto problem = TextFormatProblem(d, text)) {
+            why = *problem;
+            return std::nullopt;
+        }
         return std::string(text);
     case SettingType::Bool: {
         auto b = ParseBool(text);
@@ -198,8 +256,7 @@ bool KindFits(SettingType type, JsonKind kind) {
         return kind == JsonKind::String;
     case SettingType::Bool:
         return kind == JsonKind::Bool;
-    case SettingType::Int:
-        return kind == JsonKind::Integer;
+    case SettingType::Int: // a fraction is refused by the value's own check, which shows it
     case SettingType::Number:
         return kind == JsonKind::Integer || kind == JsonKind::Float;
     }
@@ -299,8 +356,9 @@ private:
                            kind == JsonKind::String ? Quoted(*d, text) : std::string(JsonKindName(kind))));
             return true;
         }
+        // Numbers are shown as written ("not 1.5"), strings quoted.
         std::string why;
-        if (auto v = Normalise(*d, text, why)) {
+        if (auto v = Normalise(*d, text, why, kind == JsonKind::String)) {
             values[key_] = std::move(*v);
         } else {
             Problem(Format("setting \"{0}\" {1}", key_, why));
@@ -314,12 +372,25 @@ private:
     std::set<std::string> seen_;
 };
 
+constexpr std::string_view kEnvironmentPrefix = "SHAPE_RUNNER_";
+
 std::string EnvironmentName(std::string_view setting) {
-    std::string env = "SHAPE_RUNNER_";
+    std::string env(kEnvironmentPrefix);
     for (char c : setting) {
         env += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return env;
+}
+
+// A SHAPE_RUNNER_… variable that names a declared setting or one the platform layer reads itself.
+bool IsKnownVariable(std::string_view env) {
+    for (const SettingDeclaration& d : SettingDeclarations()) {
+        if (EnvironmentName(d.name) == env) {
+            return true;
+        }
+    }
+    const auto others = OtherEnvironmentVariables();
+    return std::find(others.begin(), others.end(), env) != others.end();
 }
 
 // Stores one value from a source named `source`; the problem, naming the source, when it is bad.
@@ -379,6 +450,28 @@ std::vector<std::string> Settings::ApplyEnvironment() {
             if (auto problem = Apply("environment variable " + env, d.name, v)) {
                 problems.push_back(*problem);
             }
+        }
+    }
+    // A misspelt variable would otherwise be ignored without a word.
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view assignment(*entry);
+        const std::string_view env = assignment.substr(0, assignment.find('='));
+        if (env.rfind(kEnvironmentPrefix, 0) != 0 || IsKnownVariable(env)) {
+            continue;
+        }
+        problems.push_back(Format("environment variable {0}: unknown setting \"{1}\"", env,
+                                  Lower(env.substr(kEnvironmentPrefix.size()))));
+    }
+    return problems;
+}
+
+std::vector<std::string> Settings::MissingRequired(const std::string& settingsFile) {
+    std::vector<std::string> problems;
+    for (const SettingDeclaration& d : SettingDeclarations()) {
+        if (d.required && TextFormatProblem(d, Store()[std::string(d.name)])) {
+            problems.push_back(Format("{0}: setting \"{1}\" is not given; it must be {2} (give it there, in the "
+                                      "environment variable {3} or with --set {1}=VALUE)",
+                                      settingsFile, d.name, TextFormatName(d), EnvironmentName(d.name)));
         }
     }
     return problems;

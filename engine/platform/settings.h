@@ -38,9 +38,15 @@ public:
     /// regular file); the file's values are applied only when there is none. A missing file is no
     /// problem.
     static std::vector<std::string> LoadFile(const std::string& path);
-    /// Applies SHAPE_RUNNER_<NAME> for every declared setting. Returns the problems (bad values),
-    /// each naming the variable; the good values are applied.
+    /// Applies SHAPE_RUNNER_<NAME> for every declared setting. Returns the problems (bad values,
+    /// and SHAPE_RUNNER_… variables that name no setting and are none of the platform layer's own,
+    /// `OtherEnvironmentVariables`), each naming the variable; the good values are applied.
     static std::vector<std::string> ApplyEnvironment();
+    /// The required settings (a key, `KeySetting`) that no source has given, one problem each,
+    /// naming `settingsFile` (where such a setting belongs) and the setting. Programs that need
+    /// them check this after the sources are applied; the others (a tool given a key of its own)
+    /// need not.
+    static std::vector<std::string> MissingRequired(const std::string& settingsFile);
     /// Applies every `--set NAME=VALUE` (or `--set=NAME=VALUE`) argument and ignores the others.
     /// Returns the problems (no `=`, no value after `--set`, an unknown name, a bad value), each
     /// naming the argument; the good ones are applied.

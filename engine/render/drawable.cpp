@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -138,6 +139,17 @@ void RenderQueue::Draw(Renderer& renderer) {
             renderer.DrawWorldTriangles(v, i, *it->material);
         }
     }
+}
+
+float RenderQueue::ScreenHeight(const Bounds& worldBounds) const {
+    const Vec3 size = worldBounds.Size();
+    const float extent = std::max(size.x, std::max(size.y, size.z));
+    const float scale = view_.projection[1][1] * 0.5f * view_.viewport.height; // pixels per unit at depth 1
+    if (view_.projection[3][3] != 0.0f) {
+        return extent * scale; // orthographic: no depth
+    }
+    const float distance = DistanceFrom(view_, worldBounds.center);
+    return distance > extent ? extent * scale / distance : std::numeric_limits<float>::max();
 }
 
 } // namespace engine

@@ -49,6 +49,9 @@ public:
     bool DrawsPixels() const { return drawsPixels_; }
     /// Whether a world-space box can be seen by the camera.
     bool IsVisible(const Bounds& worldBounds) const { return GeometryUtility::TestPlanesAABB(frustum_, worldBounds); }
+    /// About how many pixels of the viewport's height a world-space box's largest extent covers
+    /// where it stands (for choosing a level of detail); very large for a box around the camera.
+    float ScreenHeight(const Bounds& worldBounds) const;
 
     /// Adds a sub-mesh draw; `centre` (world) orders transparent draws.
     void AddMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model, Vec3 centre);

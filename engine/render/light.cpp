@@ -2,16 +2,28 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
 Light* Light::Active() {
-    for (Light* l : FindObjectsOfType<Light>()) {
-        if (l->Enabled()) {
-            return l;
+    World* w = World::CurrentOrNull();
+    RenderSystem* sys = w ? w->GetSystem<RenderSystem>() : nullptr;
+    return sys && !sys->Lights().empty() ? sys->Lights().front() : nullptr;
+}
+
+void Light::OnEnable() {
+    if (World* w = GetWorld()) {
+        w->GetOrAddSystem<RenderSystem>().AddLight(*this);
+    }
+}
+
+void Light::OnDisable() {
+    if (World* w = GetWorld()) {
+        if (auto* sys = w->GetSystem<RenderSystem>()) {
+            sys->RemoveLight(*this);
         }
     }
-    return nullptr;
 }
 
 Vec3 Light::Direction() const {

@@ -15,8 +15,12 @@ enum class LightType { Directional = 0 };
 class Light : public Behaviour {
     ENGINE_COMPONENT(Light)
 
-    /// The light that lights the scene now: the first enabled one on an active object, or null.
+    /// The light that lights the scene now: the first enabled one on an active object (in the
+    /// order they were enabled), or null. Lights register with the render system while enabled,
+    /// so this looks at them alone, not at every object of the scene.
     static Light* Active();
+    void OnEnable() override;
+    void OnDisable() override;
 
     LightType Type() const { return type_; }
     void SetType(LightType t) { type_ = t; }

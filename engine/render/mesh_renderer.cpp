@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/mesh_lod.h"
+
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -33,13 +35,22 @@ void MeshRenderer::CollectDraws(RenderQueue& queue) {
         return;
     }
     MarkVisible();
+    // Far away, the mesh's coarse triangles (engine/render/mesh_lod.h), when they are worth it.
+    const Mesh* drawn = &mesh;
+    std::shared_ptr<const Mesh> coarse;
+    if (queue.DrawsPixels()) {
+        coarse = CoarseMesh(mesh, CoarseLevelFor(queue.ScreenHeight(world)));
+        if (coarse) {
+            drawn = coarse.get();
+        }
+    }
     const auto& mats = SharedMaterials();
-    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+    for (int s = 0; s < drawn->SubMeshCount(); ++s) {
         const Material* m = nullptr;
         if (!mats.empty()) {
             m = mats[static_cast<size_t>(s) < mats.size() ? static_cast<size_t>(s) : mats.size() - 1].get();
         }
-        queue.AddMesh(mesh, s, m ? *m : DefaultMaterial(), model, world.center);
+        queue.AddMesh(*drawn, s, m ? *m : DefaultMaterial(), model, world.center);
     }
 }
 

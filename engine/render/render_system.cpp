@@ -66,6 +66,16 @@ void RenderSystem::RemoveCamera(Camera& camera) {
     std::erase(cameras_, &camera);
 }
 
+void RenderSystem::AddLight(Light& light) {
+    if (std::find(lights_.begin(), lights_.end(), &light) == lights_.end()) {
+        lights_.push_back(&light);
+    }
+}
+
+void RenderSystem::RemoveLight(Light& light) {
+    std::erase(lights_, &light);
+}
+
 void RenderSystem::Register(Component& component, Drawable& drawable) {
     if (World* w = component.GetWorld()) {
         w->GetOrAddSystem<RenderSystem>().AddDrawable(component, drawable);
@@ -183,6 +193,7 @@ void RenderSystem::OnShutdown(World&) {
     passes_.clear();
     drawables_.clear();
     cameras_.clear();
+    lights_.clear();
 }
 
 } // namespace engine

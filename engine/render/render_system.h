@@ -19,6 +19,7 @@
 namespace engine {
 
 class Camera;
+class Light;
 class Component;
 class Drawable;
 
@@ -68,6 +69,11 @@ public:
     void RemoveCamera(Camera& camera);
     /// The enabled cameras on active objects, in the order they were enabled.
     const std::vector<Camera*>& Cameras() const { return cameras_; }
+    /// Lights register while they are enabled on an active object (Light::OnEnable/OnDisable).
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    /// The enabled lights, in the order they were enabled.
+    const std::vector<Light*>& Lights() const { return lights_; }
 
     /// Adds `drawable` (a component of a live object) to its world's render system, creating the
     /// system if needed; nothing for templates.
@@ -101,6 +107,7 @@ private:
     std::shared_ptr<Renderer> renderer_;
     std::vector<DrawableEntry> drawables_;
     std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
     std::vector<CanvasPass> passes_;
     int nextPassId_ = 1;
     int frames_ = 0;

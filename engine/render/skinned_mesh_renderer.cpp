@@ -1,5 +1,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
+#include "engine/render/mesh_lod.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
@@ -93,6 +95,7 @@ void SkinnedMeshRenderer::Deform() {
         for (int s = 0; s < m.SubMeshCount(); ++s) {
             deformed_->SetTriangles(m.GetTriangles(s), s);
         }
+        coarseLevel_ = -1;
         deformedValid_ = false;
     }
     // The matrices that place each vertex this frame; unchanged matrices and weights mean the last
@@ -258,6 +261,7 @@ void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
         Deform();
     }
     Bounds world = deformed_->GetBounds();
+    UseDetailFor(queue.ScreenHeight(world));
     const auto& mats = SharedMaterials();
     for (int s = 0; s < deformed_->SubMeshCount(); ++s) {
         const Material* mat = nullptr;
@@ -266,6 +270,37 @@ void SkinnedMeshRenderer::CollectDraws(RenderQueue& queue) {
         }
         queue.AddMesh(*deformed_, s, mat ? *mat : DefaultMaterial(), Mat4(1.0f), world.center);
     }
+}
+
+void SkinnedMeshRenderer::UseDetailFor(float pixels) {
+    const Mesh& m = *mesh_;
+    if (coarseFrom_ != &m || coarseVersion_ != m.Version()) {
+        coarse_.assign(kCoarseLevels, {});
+        coarseFrom_ = &m;
+        coarseVersion_ = m.Version();
+    }
+    int level = CoarseLevelFor(pixels);
+    if (level >= 0) {
+        CoarseLevelData& data = coarse_[static_cast<size_t>(level)];
+        if (!data.made) {
+            data.made = true;
+            data.triangles = CoarseTriangles(m, kCoarsestCells << level);
+            if (!WorthDrawingCoarse(data.triangles, m)) {
+                data.triangles.clear(); // the mesh is about as coarse already
+            }
+        }
+        if (data.triangles.empty()) {
+            level = -1;
+        }
+    }
+    if (level == coarseLevel_) {
+        return;
+    }
+    for (int s = 0; s < m.SubMeshCount(); ++s) {
+        deformed_->SetTriangles(
+            level >= 0 ? coarse_[static_cast<size_t>(level)].triangles[static_cast<size_t>(s)] : m.GetTriangles(s), s);
+    }
+    coarseLevel_ = level;
 }
 
 void SkinnedMeshRenderer::VisitFields(FieldVisitor& v) {

@@ -17,6 +17,7 @@
 /// null renderer, is never deformed. `BakeMesh` deforms on demand and gives the result in this
 /// renderer's local space.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ class SkinnedMeshRenderer : public RendererComponent {
     /// How many times the vertices were deformed (blend shapes or skinning recomputed); for tests
     /// and benchmarks.
     int DeformCount() const { return deformCount_; }
+    /// The coarse level the last frame drew (-1: the full mesh). A dense mesh small on screen is
+    /// drawn with coarse triangles (engine/render/mesh_lod.h): a figure far down the track.
+    int CoarseLevel() const { return coarseLevel_; }
 
 private:
     /// Brings the world-space deformed mesh up to date (once per frame at most).
@@ -71,6 +75,8 @@ private:
     void Morph();
     /// The culling box for the current bone matrices and blend-shape weights (see the top).
     Bounds PoseBounds() const;
+    /// Gives the drawn mesh the triangles for a height on screen of `pixels`.
+    void UseDetailFor(float pixels);
     /// The bone matrices of this frame (the renderer's own transform for a mesh without bones).
     void BoneMatrices(std::vector<Mat4>& out) const;
 
@@ -91,6 +97,16 @@ private:
     bool deformedValid_ = false;
     int lastDeformFrame_ = -1;
     int deformCount_ = 0;
+    // The coarse levels of the shared mesh (made on first use; an empty level is not worth it:
+    // the full mesh is drawn instead), for the mesh and version below.
+    struct CoarseLevelData {
+        bool made = false;
+        std::vector<std::vector<std::uint32_t>> triangles;
+    };
+    std::vector<CoarseLevelData> coarse_;
+    const Mesh* coarseFrom_ = nullptr;
+    std::uint64_t coarseVersion_ = 0;
+    int coarseLevel_ = -1;
     // Per blend shape, the box of its offsets (for PoseBounds), for the mesh and version below.
     mutable std::vector<Bounds> shapeDeltaBounds_;
     mutable const Mesh* deltaBoundsFrom_ = nullptr;

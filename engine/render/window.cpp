@@ -1,9 +1,12 @@
 #include "engine/render/window.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -15,6 +18,34 @@ namespace {
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SR_LEAK_CHECKED 1
+#endif
+#endif
+
+// Mesa's driver leaves a few allocations behind, and SDL unloads the driver when the window goes,
+// so by the time LeakSanitizer looks (at exit) those allocations point into no loaded module and
+// cannot be told from a leak of ours. In sanitizer builds every loaded Mesa driver is kept
+// resident until exit, so that the leak report names the driver and tests/support/lsan.supp can
+// suppress exactly it.
+void KeepGlDriversLoaded() {
+#if defined(SR_LEAK_CHECKED)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) {
+                // The handle is never closed: NODELETE keeps the library past every dlclose.
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
 }
 } // namespace
 
@@ -71,6 +102,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     SDL_GL_SetSwapInterval(0);
+    KeepGlDriversLoaded();
     if (epoxy_gl_version() < 33) {
         std::string message = Format("OpenGL 3.3 is needed, the context offers {0}.{1}", epoxy_gl_version() / 10,
                                      epoxy_gl_version() % 10);

@@ -56,6 +56,7 @@ void Selectable::VisitFields(FieldVisitor& v) {
 void Button::OnPointerClick(const PointerEventData&) {
     if (Interactable() && IsActiveAndEnabled()) {
         onClick.Raise();
+        onAnyClick.Raise(*this);
     }
 }
 
@@ -80,6 +81,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 void Toggle::OnPointerClick(const PointerEventData&) {
     if (Interactable() && IsActiveAndEnabled()) {
         SetIsOn(!isOn_);
+        onAnyClick.Raise(*this);
     }
 }
 

@@ -13,6 +13,11 @@ class Graphic;
 
 class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
 public:
+    /// Raised after every click that an interactable, enabled button or toggle takes (after its
+    /// own event), with the element: for feedback that every button shares, such as a tap sound.
+    /// Handlers bound to an owner are dropped with it, like those of any event.
+    static inline Event<Selectable&> onAnyClick;
+
     Ref<Graphic> targetGraphic;
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

@@ -40,7 +40,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     auto font = std::shared_ptr<Font>(new Font());
     font->impl_ = std::make_unique<Impl>();
     Impl& im = *font->impl_;
-    im.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size: grown a character at a time, the buffer would keep up to twice the file.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    im.ttf.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    in.read(reinterpret_cast<char*>(im.ttf.data()), static_cast<std::streamsize>(im.ttf.size()));
+    if (!in) {
+        im.ttf.clear();
+    }
     if (im.ttf.empty() || !stbtt_InitFont(&im.info, im.ttf.data(), stbtt_GetFontOffsetForIndex(im.ttf.data(), 0))) {
         Log::Error("font: {0} is not a TrueType font", path);
         return nullptr;
@@ -54,9 +62,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 
     font->atlasW_ = kAtlasSize;
     font->atlasH_ = kAtlasSize / 2;
-    font->atlas_.assign(static_cast<size_t>(font->atlasW_) * font->atlasH_, 0);
+    auto atlas = std::make_shared<std::vector<std::uint8_t>>(static_cast<size_t>(font->atlasW_) * font->atlasH_, 0);
+    font->atlas_ = atlas;
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, font->atlas_.data(), font->atlasW_, font->atlasH_, 0, 1, nullptr)) {
+    if (!stbtt_PackBegin(&pc, atlas->data(), font->atlasW_, font->atlasH_, 0, 1, nullptr)) {
         Log::Error("font: cannot pack {0}", path);
         return nullptr;
     }
@@ -116,11 +125,15 @@ float Font::Kerning(std::uint32_t a, std::uint32_t b, float size) const {
 
 std::shared_ptr<Texture> Font::AtlasTexture() const {
     if (!texture_) {
-        std::vector<std::uint8_t> rgba(atlas_.size() * 4, 255);
-        for (size_t i = 0; i < atlas_.size(); ++i) {
-            rgba[i * 4 + 3] = atlas_[i];
-        }
-        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, std::move(rgba));
+        // The RGBA texture is four times the coverage bitmap, and a run that draws nothing never
+        // needs it: it is made from the coverage (shared with the texture) when it is first drawn.
+        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, [coverage = atlas_]() {
+            std::vector<std::uint8_t> rgba(coverage->size() * 4, 255);
+            for (size_t i = 0; i < coverage->size(); ++i) {
+                rgba[i * 4 + 3] = (*coverage)[i];
+            }
+            return rgba;
+        });
     }
     return texture_;
 }

@@ -43,7 +43,7 @@ public:
     int AtlasWidth() const { return atlasW_; }
     int AtlasHeight() const { return atlasH_; }
     /// Coverage bytes, one per texel, rows from the top.
-    const std::vector<std::uint8_t>& AtlasPixels() const { return atlas_; }
+    const std::vector<std::uint8_t>& AtlasPixels() const { return *atlas_; }
     /// The atlas as a texture (white, with the coverage in alpha), made on first use.
     std::shared_ptr<Texture> AtlasTexture() const;
 
@@ -53,7 +53,7 @@ private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<std::uint8_t> atlas_;
+    std::shared_ptr<const std::vector<std::uint8_t>> atlas_ = std::make_shared<const std::vector<std::uint8_t>>();
     int atlasW_ = 0;
     int atlasH_ = 0;
     float ascent_ = 0.0f; // per pixel of size

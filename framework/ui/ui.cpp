@@ -40,6 +40,7 @@ engine::Task<> UI::ShowAsync(int millisecond) {
     }
     engine::EventLog::Emit("screen_opened", {{"screen", TypeName()}});
     onShow.Raise();
+    onAnyShow.Raise(*this);
 }
 
 engine::Task<> UI::CloseAsync(int millisecond) {
@@ -57,8 +58,10 @@ engine::Task<> UI::DestroyAsync(int millisecond) {
     onPreDestroy.Raise();
     co_await engine::Delay(millisecond);
     Clear();
-    engine::Destroy(gameObject());
+    // Raised just before the object goes: destroying drops the handlers bound to the screen, so
+    // raised after it they would never run.
     onDestroy.Raise();
+    engine::Destroy(gameObject());
 }
 
 void UI::VisitFields(engine::FieldVisitor& v) {

@@ -34,6 +34,9 @@ class UI : public engine::Behaviour {
     engine::Event<> onPreClose;
     engine::Event<> onDestroy;
     engine::Event<> onPreDestroy;
+    /// Raised after any screen was shown (after its own `onShow`), with the screen: for services
+    /// that follow the screens as a whole, such as the music.
+    static inline engine::Event<UI&> onAnyShow;
 
     enum UIType UIType() const { return type; }
     int Order() const { return order; }

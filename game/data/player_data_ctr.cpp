@@ -11,6 +11,7 @@
 #include "engine/platform/file_io.h"
 #include "engine/platform/settings.h"
 #include "framework/utils/io_util.h"
+#include "game/data/level_number.h"
 #include "game/sdk/sdk_ctr.h"
 
 using TorvaneFramework::Runtime::Utils::DecodeError;
@@ -55,6 +56,14 @@ void PlayerDataCtr::Load(const std::function<void()>& callback) {
         if (!data_->ChallengeLevels) {
             data_->ChallengeLevels.emplace();
         }
+        if (data_->LevelIndex < 0) {
+            // Only a damaged or foreign file holds a negative count of passed levels. The game plays
+            // the first level for it, so it counts from there: the caption, the analytics and the
+            // unlocks agree with what is played, and the next save writes the count from 0.
+            engine::Log::Error("PlayerDataCtr: the progress file {0} counts {1} passed levels; counting from 0", file,
+                               data_->LevelIndex);
+            data_->LevelIndex = 0;
+        }
     } else {
         data_ = std::make_unique<::PlayerData>();
         OnNewData();
@@ -94,7 +103,7 @@ void PlayerDataCtr::OnNewData() {
 
 void PlayerDataCtr::UpdateLevel() {
     ::PlayerData& d = Data();
-    ReportLevelEnd("Common", d.LevelIndex + 1, "StageSucc");
+    ReportLevelEnd("Common", LevelNumber(d.LevelIndex), "StageSucc");
     if (d.LevelIndex < std::numeric_limits<std::int32_t>::max()) { // the counter only grows
         d.LevelIndex += 1;
     }
@@ -140,6 +149,9 @@ void PlayerDataCtr::UnlockChallengeLevel(int id) {
 void PlayerDataCtr::PassChallengeLevel(int id) {
     if (ChallengeLevelData* c = FindChallengeLevel(id)) {
         c->IsPass = true;
+        // Saved at once, like every other change of the record: a phone may end the app at any
+        // moment without a word, and the pass would be lost with it.
+        Save();
         onPassedChallengeLevel.Raise(id);
     }
 }
@@ -189,7 +201,7 @@ ChallengeLevelData* PlayerDataCtr::FindChallengeLevel(int id) const {
 
 // The one place the level-end event leaves this service: the analytics facade, unless a test
 // installed a reporter of its own.
-void PlayerDataCtr::ReportLevelEnd(std::string_view gameMode, int level, std::string_view result) {
+void PlayerDataCtr::ReportLevelEnd(std::string_view gameMode, std::int64_t level, std::string_view result) {
     if (reporter_) {
         reporter_(gameMode, level, result);
         return;

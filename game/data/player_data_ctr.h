@@ -24,7 +24,8 @@
 class PlayerDataCtr : public SingletonController<PlayerDataCtr> {
 public:
     /// Receives the level-end analytics event (game mode, level counted from 1, result).
-    using LevelEndReporter = std::function<void(std::string_view gameMode, int level, std::string_view result)>;
+    using LevelEndReporter =
+        std::function<void(std::string_view gameMode, std::int64_t level, std::string_view result)>;
 
     /// The one progress record of the running game, shared by everyone who reads it; null until
     /// `Load` has run.
@@ -104,8 +105,8 @@ public:
     /// `onUnlockedChallengeLevel` (also when no record matched).
     void UnlockChallengeLevel(int id);
 
-    /// Marks the first record of that challenge level passed and raises `onPassedChallengeLevel`;
-    /// nothing when no record matches. Does not save (the next save carries it).
+    /// Marks the first record of that challenge level passed, saves, then raises
+    /// `onPassedChallengeLevel`; nothing when no record matches.
     void PassChallengeLevel(int id);
 
     /// True when some challenge-level record is unlocked and not passed.
@@ -122,7 +123,7 @@ private:
     static ::PlayerData& Data();
     SkinData* FindSkin(int id) const;
     ChallengeLevelData* FindChallengeLevel(int id) const;
-    static void ReportLevelEnd(std::string_view gameMode, int level, std::string_view result);
+    static void ReportLevelEnd(std::string_view gameMode, std::int64_t level, std::string_view result);
 
     template <class R> static const auto& RowOf(const R& row) {
         if constexpr (std::is_pointer_v<R>) {

@@ -17,6 +17,7 @@ void LevelEnd::OnTriggerEnterPlayerAsync(Player& player) {
         return;
     }
     isFinished_ = true;
+    onCrossed.Raise();
 
     player.SetIsCanMove(false);
     player.MoveAnim();
@@ -57,6 +58,7 @@ engine::Task<> LevelEnd::Complete(engine::Ref<Player> player) {
     if (man_Finish) {
         man_Finish->Play(manAnimName);
     }
+    onDance.Raise();
     co_await engine::Delay(kSuccessDelayMs);
     TorvaneFramework::Runtime::UI::UIController::Instance().Get<SuccForm>();
 }

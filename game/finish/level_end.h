@@ -11,6 +11,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/async/task.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "game/props/prop.h"
@@ -38,6 +39,10 @@ class LevelEnd : public Prop {
     engine::Ref<engine::Animator> man_Finish;
     /// Position and rotation of the finish camera shot.
     engine::Ref<engine::Transform> cameraPoint;
+    /// Raised on the first crossing, when the run is won.
+    engine::Event<> onCrossed;
+    /// Raised when she and the waiting figure start to dance.
+    engine::Event<> onDance;
 
     /// Whether the runner has crossed this finish.
     bool IsFinished() const { return isFinished_; }

@@ -1,6 +1,7 @@
 #include "game/flow/game_ctr.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/assets/asset_packages.h"
 #include "engine/async/awaiters.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/event_log.h"
 #include "framework/ui/ui_controller.h"
 #include "game/camera/game_camera.h"
+#include "game/data/level_number.h"
 #include "game/data/player_data_ctr.h"
 #include "game/flow/asset_helper.h"
 #include "game/runner/player.h"
@@ -52,11 +54,12 @@ void GameCtr::SetIsGameOver(bool v) {
     isGameOver = v;
     if (v) {
         UIController::Instance().Get<LoseForm>(true, 0);
-        engine::EventLog::Emit("run_failed", {{"level", LevelIndexOfProgress() + 1}});
+        engine::EventLog::Emit("run_failed", {{"level", LevelNumber(LevelIndexOfProgress())}});
     }
     const Level* level = currentLevel.Get();
     const bool challenge = level && level->Data().Mode != 0;
-    SDKCtr::Instance().LogLevelEnd(challenge ? "Challenge" : "Common", LevelIndexOfProgress() + 1, "StageFail");
+    SDKCtr::Instance().LogLevelEnd(challenge ? "Challenge" : "Common", LevelNumber(LevelIndexOfProgress()),
+                                   "StageFail");
 }
 
 void GameCtr::Start() {
@@ -106,10 +109,37 @@ engine::Task<> GameCtr::InitPackageAsync(engine::ResourcePackage* package) {
 }
 
 void GameCtr::InitCompleted() {
-    PlayerDataCtr::Instance().Load([this] { ContinueStartupAsync().Forget(); });
+    try {
+        PlayerDataCtr::Instance().Load();
+    } catch (const std::system_error& e) {
+        // Something that is no progress file (a folder, a FIFO, a device) or one that cannot be
+        // opened stands where the progress belongs. It is left untouched, so the game cannot keep
+        // any progress: it says so and ends, rather than waiting on the loading screen for ever.
+        const std::string& file = PlayerDataCtr::Instance().file;
+        engine::Log::Error("The progress file {0} cannot be used: {1}. The game has not changed it and cannot start "
+                           "without it: move it out of the way (the game then starts with new progress) or put the "
+                           "progress file back in its place, then start the game again.",
+                           file, e.what());
+        engine::EventLog::Emit("startup_failed", {{"file", file}, {"error", e.what()}});
+        engine::Application::Quit(1);
+        return;
+    }
+    ContinueStartupAsync().Forget();
 }
 
 engine::Task<> GameCtr::ContinueStartupAsync() {
+    // The scene's reference to the runner's template was read with the scene, through a reader of
+    // its own; the same template from the game's package shares its meshes with everything else
+    // the package loads from her figure (the gates, the finish's dancer), where the scene's copy
+    // would keep a second set of them in memory.
+    if (playerTemplate && !playerTemplate->Location().empty()) {
+        std::shared_ptr<engine::AssetHandle> handle =
+            AssetHelper::LoadAssetGetOperation<engine::Prefab>(playerTemplate->Location());
+        if (std::shared_ptr<engine::Prefab> shared = handle ? handle->GetAssetObject<engine::Prefab>() : nullptr) {
+            playerTemplate = shared;
+            playerTemplateHandle_ = handle;
+        }
+    }
     PlayerDataCtr& data = PlayerDataCtr::Instance();
     std::vector<LevelConfigData> challengeRows = GetChallengeLevelList();
     data.InitChallengeLevels(challengeRows);
@@ -370,7 +400,7 @@ void GameCtr::PassChallengeLevel() {
         return;
     }
     PlayerDataCtr::Instance().PassChallengeLevel(level->Data().ID);
-    SDKCtr::Instance().LogLevelEnd("Challenge", LevelIndexOfProgress() + 1, "StageSucc");
+    SDKCtr::Instance().LogLevelEnd("Challenge", LevelNumber(LevelIndexOfProgress()), "StageSucc");
     engine::EventLog::Emit("level_passed", {{"mode", 1}, {"id", level->Data().ID}});
 }
 

@@ -24,6 +24,7 @@
 
 class Player;
 namespace engine {
+class AssetHandle;
 class InitializationOperation;
 class ResourcePackage;
 } // namespace engine
@@ -58,6 +59,10 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     void Init() override;
     void Start() override;
     void InitAssetPackage();
+    /// Loads the progress record and goes on with the start-up. When the progress file cannot be
+    /// used at all (something other than a file in its place, no permission), which the player-data
+    /// service leaves untouched, it logs what is wrong and where, and asks the app to end with
+    /// exit status 1.
     void InitCompleted();
 
     Level* LoadLevel(const LevelConfigData& data);
@@ -88,8 +93,8 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     bool IsReady() const { return ready_; }
     /// How far start-up has come, 0 to 1 (the loading overlay's bar follows it).
     float StartupProgress() const;
-    /// The app is ending: writes the progress record once more, so nothing held only in memory
-    /// (a passed challenge level is recorded without a save of its own) is lost.
+    /// The app is ending: writes the progress record once more (every change is saved when it is
+    /// made; this last write also retries one that failed, e.g. on a full disk).
     void OnApplicationQuit();
 
     void VisitFields(engine::FieldVisitor& v) override;
@@ -106,4 +111,6 @@ private:
     std::shared_ptr<engine::InitializationOperation> packageInit_;
     double waitStartedAt_ = -1.0; // game time the phone build's 1 s wait began
     float stepsProgress_ = 0.0f;
+    // The runner's template as the game's package holds it (see ContinueStartupAsync).
+    std::shared_ptr<engine::AssetHandle> playerTemplateHandle_;
 };

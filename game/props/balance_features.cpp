@@ -43,7 +43,11 @@ void GlassBridge::FixedUpdate() {
         return;
     }
     if (auto* piece = hit.collider->gameObject()->GetComponent<GlassBridgePiece>()) {
+        const bool cracks = !piece->isAnimed;
         piece->DoAnim();
+        if (cracks) {
+            onPaneCracked.Raise();
+        }
     }
 }
 

@@ -19,6 +19,8 @@ class GlassBridge : public Prop {
     engine::Ref<Player> player;
     /// The last downward ray's hit.
     engine::RaycastHit hit;
+    /// Raised when a pane gives way under her (each pane once).
+    engine::Event<> onPaneCracked;
 
     void FixedUpdate() override;
 

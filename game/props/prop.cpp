@@ -68,6 +68,7 @@ void ReportContact(const Prop& prop, const Player& player) {
 void Prop::OnCollisionEnter(const engine::Collision& collision) {
     if (Player* player = RunnerOf(collision, Report::OnEnter)) {
         ReportContact(*this, *player);
+        onPlayerContact.Raise(*this, *player);
         OnCollisionPlayer(*player);
         // The first call may have taken the runner away (a destroyed object reads dead at once).
         if (player->IsAlive()) {
@@ -91,6 +92,7 @@ void Prop::OnCollisionExit(const engine::Collision& collision) {
 void Prop::OnTriggerEnter(engine::Collider& other) {
     if (Player* player = RunnerOf(other.gameObject(), Report::OnEnter)) {
         ReportContact(*this, *player);
+        onPlayerContact.Raise(*this, *player);
         OnTriggerEnterPlayerAsync(*player);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/assets/prefab.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -26,6 +27,9 @@ class Prop : public engine::Behaviour {
     BlendShape blendShape = BlendShape::None;
     /// Energy added to the runner on contact (negative takes energy away).
     float blendShapeValue = 0.0f;
+    /// Raised when a contact or a trigger crossing of the runner begins, before the prop acts on
+    /// it: for listeners that follow what happens on the track (the game's sounds).
+    engine::Event<Prop&, Player&> onPlayerContact;
 
     // The contact filter: physics notifications from the runner only.
     void OnCollisionEnter(const engine::Collision& collision) override;

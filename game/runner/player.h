@@ -116,6 +116,10 @@ class Player : public Character {
     engine::Event<float, float, bool> onEnergyChanged;
     /// The new swipDir, in every held frame in which the pointer moved sideways.
     engine::Event<engine::Vec3> onSwipDirChanged;
+    /// Raised when something knocks her back (`HitObstacle`).
+    engine::Event<> onKnockedBack;
+    /// Raised when she punches through a break wall (`PunchinWall`).
+    engine::Event<> onPunchinWall;
 
     Player();
 

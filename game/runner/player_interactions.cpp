@@ -21,6 +21,7 @@ void Player::HitObstacle(float force, std::function<void()> callback) {
     engine::Transform* self = transform();
     engine::Tween knock = engine::DoMoveZ(self, self->Position().z - force, 0.1f);
     KnockBackTail(knock, std::move(callback)).Forget();
+    onKnockedBack.Raise();
 }
 
 engine::Task<> Player::KnockBackTail(engine::Tween knock, std::function<void()> callback) {
@@ -58,6 +59,7 @@ engine::Task<> Player::PunchAss(float v) {
 
 void Player::PunchinWall() {
     PlayAnim("PunchinWall");
+    onPunchinWall.Raise();
 }
 
 void Player::Die() {

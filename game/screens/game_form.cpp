@@ -4,6 +4,7 @@
 #include "engine/tween/value_tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/data/level_number.h"
 #include "game/flow/game_ctr.h"
 #include "game/runner/player.h"
 #include "game/screens/level_caption.h"
@@ -48,7 +49,7 @@ void GameForm::UpdateTextLevel(int mode, int index) {
     if (textLevel) {
         textLevel->SetText(LevelCaption(mode, index));
     }
-    SDKCtr::Instance().LogLevelStart(mode != 0 ? "Challenge" : "Common", index + 1);
+    SDKCtr::Instance().LogLevelStart(mode != 0 ? "Challenge" : "Common", LevelNumber(index));
 }
 
 void GameForm::OnEnergyChanged(float v, float max, bool isMax) {

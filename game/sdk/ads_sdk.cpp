@@ -69,11 +69,14 @@ void AdsSDK::InitializeBannerAds() {
 }
 
 void AdsSDK::ShowBanner() {
+    const bool before = IsViewOnScreen(m_BannerAdUnitId);
     AdMediation::Current().ShowBanner(m_BannerAdUnitId);
-    engine::EventLog::Emit("ad_shown", {{"format", "banner"}});
+    ViewMayHaveAppeared(m_BannerAdUnitId, before, "banner");
 }
 
-void AdsSDK::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) {}
+void AdsSDK::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) {
+    ViewMayHaveAppeared(m_BannerAdUnitId, false, "banner");
+}
 void AdsSDK::OnBannerAdLoadFailedEvent(const std::string&, const AdError&) {}
 void AdsSDK::OnBannerAdClickedEvent(const std::string&, const AdInfo&) {}
 void AdsSDK::OnBannerAdRevenuePaidEvent(const std::string&, const AdInfo&) {}
@@ -226,15 +229,38 @@ void AdsSDK::InitializeMRecAds() {
 }
 
 void AdsSDK::ShowMRec() {
+    const bool before = IsViewOnScreen(m_MRecAdUnitId);
     AdMediation::Current().ShowMRec(m_MRecAdUnitId);
-    engine::EventLog::Emit("ad_shown", {{"format", "mrec"}});
+    ViewMayHaveAppeared(m_MRecAdUnitId, before, "mrec");
 }
 
 void AdsSDK::HideMRec() {
     AdMediation::Current().HideMRec(m_MRecAdUnitId);
 }
 
-void AdsSDK::OnMRecAdLoadedEvent(const std::string&, const AdInfo&) {}
+void AdsSDK::OnMRecAdLoadedEvent(const std::string&, const AdInfo&) {
+    ViewMayHaveAppeared(m_MRecAdUnitId, false, "mrec");
+}
+
+// ---- banner and MREC on screen -------------------------------------------------------------
+
+bool AdsSDK::IsViewOnScreen(const std::string& adUnitId) {
+    for (const engine::AdViewState& view : AdMediation::Current().Views()) {
+        if (view.adUnitId == adUnitId) {
+            return view.Drawn();
+        }
+    }
+    return false;
+}
+
+void AdsSDK::ViewMayHaveAppeared(const std::string& adUnitId, bool wasOnScreen, const char* format) {
+    // A view is on screen only while it is shown and has an ad: a show before the ad has loaded
+    // draws nothing (the ad appears when its load ends), and a second show of a shown view adds
+    // nothing.
+    if (!wasOnScreen && IsViewOnScreen(adUnitId)) {
+        engine::EventLog::Emit("ad_shown", {{"format", format}});
+    }
+}
 void AdsSDK::OnMRecAdLoadFailedEvent(const std::string&, const AdError&) {}
 void AdsSDK::OnMRecAdClickedEvent(const std::string&, const AdInfo&) {}
 void AdsSDK::OnMRecAdRevenuePaidEvent(const std::string&, const AdInfo&) {}

@@ -40,6 +40,8 @@ public:
     void Initialize();
 
     void InitializeBannerAds();
+    /// Shows the banner; the events file hears `ad_shown` once it is on screen (now, or when its
+    /// ad has loaded).
     void ShowBanner();
     void InitializeInterstitialAds();
     void LoadInterstitial();
@@ -51,6 +53,8 @@ public:
     /// and starts a load.
     void ShowRewardedAd(std::function<void(ADResult)> handler);
     void InitializeMRecAds();
+    /// Shows the MREC; the events file hears `ad_shown` once it is on screen (now, or when its ad
+    /// has loaded).
     void ShowMRec();
     /// Takes the MREC off the screen (it stays loaded for the next show).
     void HideMRec();
@@ -94,4 +98,8 @@ public:
 
 private:
     void Report(ADResult result);
+    /// Whether the banner or MREC view of the unit is drawn: shown, with a loaded ad.
+    static bool IsViewOnScreen(const std::string& adUnitId);
+    /// Emits `ad_shown` for the view when it is on screen now and was not (`wasOnScreen`) before.
+    static void ViewMayHaveAppeared(const std::string& adUnitId, bool wasOnScreen, const char* format);
 };

@@ -147,7 +147,7 @@ void SDKCtr::OnRewardedCall(ADResult result) {
     }
 }
 
-void SDKCtr::LogLevelStart(const std::string& gameMode, int level) {
+void SDKCtr::LogLevelStart(const std::string& gameMode, std::int64_t level) {
     if (!enable) {
         return;
     }
@@ -156,7 +156,7 @@ void SDKCtr::LogLevelStart(const std::string& gameMode, int level) {
     }
 }
 
-void SDKCtr::LogLevelEnd(const std::string& gameMode, int level, const std::string& result) {
+void SDKCtr::LogLevelEnd(const std::string& gameMode, std::int64_t level, const std::string& result) {
     if (!enable) {
         return;
     }

@@ -4,6 +4,7 @@
 // ad layer's results into one yes/no answer for a rewarded ad, and formats the analytics events.
 // Placed in the scene with references to the two wrappers; the game controller calls Init().
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -49,9 +50,9 @@ public:
     /// Result handler given to the ad layer.
     void OnRewardedCall(ADResult result);
     /// Event "LevelStart" with "level" = gameMode_level.
-    void LogLevelStart(const std::string& gameMode, int level);
+    void LogLevelStart(const std::string& gameMode, std::int64_t level);
     /// Event "LevelEnd" with "level" = gameMode_level and "StageResults" = result.
-    void LogLevelEnd(const std::string& gameMode, int level, const std::string& result);
+    void LogLevelEnd(const std::string& gameMode, std::int64_t level, const std::string& result);
     /// Event "RV_ButtonShow" with "AD" = from.
     void LogShowAds(const std::string& from);
 

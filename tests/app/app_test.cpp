@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,11 +230,21 @@ TEST(AppTest, ScreenshotsAtFramesAndRelativePathsFromTheCallersFolder) {
 TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
     TempDir dir;
     const std::string data = "--data-dir " + dir / "data" + " --headless --frames 1 ";
+    // A settings file without the save key.
+    fs::create_directories(dir.Path() / "keyless");
+    std::ofstream(dir / "keyless/settings.json") << R"({"platform": "desktop"})";
     struct Case {
         std::string args;
         const char* says;
+        std::string environment = "";
     };
     const Case cases[] = {
+        {data + "--set save_key=short", "--set save_key: setting \"save_key\" must be 16 printable ASCII characters"},
+        {data, "environment variable SHAPE_RUNNER_SAVE_KEY: setting \"save_key\" must be 16",
+         "SHAPE_RUNNER_SAVE_KEY=x"},
+        {data + "--assets " + dir / "keyless", "keyless/settings.json: setting \"save_key\" is not given"},
+        {data, "environment variable SHAPE_RUNNER_FOO: unknown setting \"foo\"", "SHAPE_RUNNER_FOO=1"},
+        {data + "--set ads_sim_seed=0.5", "\"ads_sim_seed\" must be a whole number, not \"0.5\""},
         {data + "--data-dir", "--data-dir needs a value"},
         {data + "--assets", "--assets needs a value"},
         {data + "--set", "--set needs a value"},
@@ -244,7 +256,7 @@ TEST(AppTest, CommandLineProblemsAreNamedAndNothingRuns) {
         {data + "--frames nope", "'nope'"},
     };
     for (const Case& c : cases) {
-        RunResult r = RunApp(c.args);
+        RunResult r = Shell(c.environment + " " + SR_APP_BINARY + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << c.args << "\n" << r.output;
@@ -301,6 +313,9 @@ TEST(AppTest, InputScriptsPlayAndRecordingsReplayTheSameRun) {
     r = RunApp(common + "--input-script " + dir / "none.script");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("none.script"), std::string::npos) << r.output;
+    r = RunApp(common + "--input-script " + dir.Path().string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("it is a folder"), std::string::npos) << r.output;
 }
 
 // A whole play-through by pointer input only, as a player would: start from the menu, hold
@@ -341,6 +356,25 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
     std::stringstream text;
     text << analytics.rdbuf();
     EXPECT_NE(text.str().find("\"StageResults\":\"StageSucc\""), std::string::npos) << text.str();
+}
+
+// A level that is not in the table is known only after start-up: the run ends right then,
+// with status 2 and the ids there are, rather than playing the progress level instead.
+TEST(AppTest, LevelOptionWithAnIdNotInTheTableIsAnError) {
+    TempDir dir;
+    for (const char* id : {"999", "0", "-2147483648"}) {
+        RunResult r = RunApp("--data-dir " + dir / "data" + " --headless --frames 600 --level " + id + " --events " +
+                             dir / "ev.jsonl");
+        EXPECT_EQ(r.status, 2) << id << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("--level ") + id + ": no normal or challenge level with that id"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("(the level table's ids: 1-"), std::string::npos) << r.output;
+        auto events = ReadEvents(dir / "ev.jsonl");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back()["reason"], "error");
+        EXPECT_LT(events.back()["frames"].get<int>(), 600) << "the game ran on";
+    }
 }
 
 TEST(AppTest, LevelOptionPlaysThatRowWithoutChangingTheProgress) {
@@ -415,4 +449,83 @@ TEST(AppTest, ViewShowsOnePrefabOfAPackageAndRefusesUnknownOnes) {
 
     r = RunApp("--data-dir " + dir / "data" + " --package ../x --view CrateProp");
     EXPECT_EQ(r.status, 2) << r.output;
+}
+
+// A phone ends a game in the background without a word (kill -9: no save at quit). A challenge
+// level passed before that is in the progress file.
+TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    const std::string events = dir / "ev.jsonl";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(SR_APP_BINARY, SR_APP_BINARY, "--data-dir", data.c_str(), "--headless", "--frames", "1000000", "--level",
+              "101", "--autoplay", "--events", events.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool passed = false;
+    for (int i = 0; i < 9600 && !passed; ++i) { // up to four minutes (a sanitizer build on two busy cores)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        for (const auto& e : Named(ReadEvents(events), "level_passed")) {
+            passed = passed || e["mode"] == 1;
+        }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(passed) << "the bot did not pass challenge level 101";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
+    RunResult dump = Shell(std::string(SR_SAVE_TOOL) + " dump " + data + "/d.dat");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    const nlohmann::json record = nlohmann::json::parse(dump.output);
+    bool recorded = false;
+    for (const auto& c : record["ChallengeLevels"]["Items"]) {
+        recorded = recorded || (c["ID"] == 101 && c["IsPass"] == true);
+    }
+    EXPECT_TRUE(recorded) << dump.output;
+}
+
+// Something other than a progress file where the progress file belongs is left alone; the game
+// says what it is and where, and ends with a failure instead of waiting on the loading screen.
+// The same in a window (the offscreen video driver stands in for a display).
+TEST(AppTest, NoProgressFileInItsPlaceEndsTheGameWithAFailureAndTouchesNothing) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"folder", "a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"fifo", "a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"device", "a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& mode : {std::string("--headless --frames 600"), std::string("--pause-at 600")}) {
+            const fs::path data = dir.Path() / c.name;
+            fs::remove_all(data);
+            fs::create_directories(data);
+            c.make(data / "d.dat");
+            const auto type = fs::symlink_status(data / "d.dat").type();
+            const std::string events = dir / (std::string(c.name) + ".jsonl");
+            RunResult r = Shell("timeout 60 " + std::string(SR_APP_BINARY) + " --data-dir " + data.string() + " " +
+                                mode + " --events " + events);
+            const std::string what = std::string(c.name) + " " + mode;
+            EXPECT_EQ(r.status, 1) << what << "\n" << r.output;
+            EXPECT_NE(r.output.find("The progress file " + (data / "d.dat").string() + " cannot be used"),
+                      std::string::npos)
+                << what << "\n"
+                << r.output;
+            EXPECT_NE(r.output.find(std::string("it is ") + c.kind), std::string::npos) << what << "\n" << r.output;
+            EXPECT_NE(r.output.find("move it out of the way"), std::string::npos) << what << "\n" << r.output;
+            EXPECT_EQ(fs::symlink_status(data / "d.dat").type(), type) << what;
+            EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1)
+                << what << ": something was written next to it";
+            auto ev = ReadEvents(events);
+            ASSERT_FALSE(ev.empty()) << what;
+            EXPECT_EQ(Named(ev, "startup_failed").size(), 1u) << what;
+            EXPECT_EQ(ev.back()["reason"], "error") << what;
+        }
+    }
 }

@@ -173,7 +173,8 @@ protected:
 
 TEST_F(WindowTest, TheRealMouseReachesTheGameThroughTheLetterboxAndEscapeEndsItCleanly) {
     auto game = StartGame({});
-    ASSERT_TRUE(PollUntil([&] { return !Events(dir / "ev.jsonl", "startup_finished").empty(); }, 30))
+    // The game's own progress gets up to 90 s: a sanitizer build on a busy machine is slow.
+    ASSERT_TRUE(PollUntil([&] { return !Events(dir / "ev.jsonl", "startup_finished").empty(); }, 90))
         << "no start-up in the window";
     unsigned long win = GameWindow();
     XWindowAttributes attrs{};
@@ -216,7 +217,7 @@ TEST_F(WindowTest, TheWindowShowsWhatTheOffscreenRendererDrawsForTheSameFrame) {
     const int frame = 45;
     {
         auto game = StartGame({"--pause-at", std::to_string(frame)});
-        ASSERT_TRUE(PollUntil([&] { return !Events(dir / "ev.jsonl", "paused").empty(); }, 30)) << "never paused";
+        ASSERT_TRUE(PollUntil([&] { return !Events(dir / "ev.jsonl", "paused").empty(); }, 90)) << "never paused";
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the held frame is presented again
         unsigned long win = GameWindow();
         XImage* image = XGetImage(x, win, 0, 0, 540, 960, AllPlanes, ZPixmap);

@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "framework/utils/io_util.h"
 #include "framework/utils/record_json.h"
 #include "game/data/player_data.h"
 
 using namespace TorvaneFramework::Runtime::Utils;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::RegisterModuleTypes();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -21,9 +21,6 @@
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/raycast_hit.h"
-#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
@@ -32,6 +29,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer_component.h"
 #include "engine/render/window.h"
+#include "game/flow/ground_probe.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -121,16 +119,7 @@ int main(int argc, char** argv) {
     gl->SetFramebufferSize({width, height});
     World world;
     RenderSystem::Install(world, gl);
-    BlobShadow::SetGroundProbe([](Vec3 origin, float maxDistance, Vec3& point, Vec3& normal) {
-        RaycastHit hit;
-        if (!Physics::Raycast(origin, Vec3(0, -1, 0), maxDistance, Physics::kDefaultRaycastLayers, hit,
-                              QueryTriggerInteraction::Ignore)) {
-            return false;
-        }
-        point = hit.point;
-        normal = hit.normal;
-        return true;
-    });
+    InstallGroundProbe();
 
     AssetPackages::Initialize();
     ResourcePackage* package = AssetPackages::CreatePackage("DefaultPackage");

@@ -1,7 +1,9 @@
 #pragma once
-// Conversions between the engine's GLM types and Bullet's. Physics .cpp files only.
+// Conversions between the engine's GLM types and Bullet's, and a pose comparison. Physics .cpp files only.
 
 #include <btBulletDynamicsCommon.h>
+
+#include <cmath>
 
 #include "engine/math/types.h"
 
@@ -22,6 +24,11 @@ inline Quat FromBt(const btQuaternion& q) {
 }
 inline btTransform ToBt(const Quat& q, Vec3 p) {
     return btTransform(ToBt(q), ToBt(p));
+}
+/// Equal within float noise (a rotation and its negated quaternion are the same).
+inline bool SameTransform(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
 
 } // namespace engine::detail

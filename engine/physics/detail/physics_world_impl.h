@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/shape_builder.h"
@@ -32,7 +33,6 @@ namespace engine {
 
 class World;
 class Transform;
-class GameObject;
 class Behaviour;
 
 namespace detail {
@@ -91,7 +91,12 @@ struct BodyEntry {
 
     Vec3 syncedPosition{0.0f}; // the transform pose Bullet was last given or gave back
     Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    btTransform lastPose = btTransform::getIdentity(); // pose after the last step, for sweeps
+    btTransform lastPose = btTransform::getIdentity();    // pose after the last step, for sweeps
+    btTransform preStepPose = btTransform::getIdentity(); // pose handed to the step, for fast motion
+    btTransform pulledPose = btTransform::getIdentity();  // pose after the last step (or at creation)
+    bool movedByCode = false; // teleported (or a dynamic one moved by MovePosition) since the last step
+    float walkRise = 0.0f;    // this step: how far a level move by code may be lifted onto the ground
+    float lift = 0.0f;        // this step: how far the ground it was moved into asks to lift it
     Vec3 preStepVelocity{0.0f};
     float minExtent = 0.0f; // smallest extent of any of its shapes (teleports beyond it are swept)
     ObjectTag tag;
@@ -115,6 +120,27 @@ struct PairRecord {
     std::uint8_t count = 0;
     std::array<PointRecord, 4> points{};
 };
+
+// Every object is in one group and sees every other one: the pair filter and the near callback
+// decide instead (the layer matrix needs 32 bits, more than Bullet's groups leave free).
+inline constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kMask = btBroadphaseProxy::AllFilter;
+
+inline const ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+inline int LayerOf(const ColliderEntry* e) {
+    return e->object->Layer();
+}
+
+/// Whether the layers of the colliders the two Bullet objects stand for collide.
+bool ObjectsMayCollide(const ObjectTag* a, const ObjectTag* b);
+
+/// A body moved by code further than its own smallest extent in one step could skip a collider,
+/// so the move is swept. Moves longer than this are jumps to another place (a respawn), not
+/// motion, and are not swept (8 m in one 0.02 s step is 400 m/s).
+inline constexpr float kMaxSweepDistance = 8.0f;
 
 class PhysicsWorldImpl {
 public:
@@ -148,6 +174,9 @@ public:
     int TouchingPairCount() const;
 
     // Used by the Bullet callbacks.
+    /// Inside the step, before the solver: dynamic bodies moved level by code into a floor or up
+    /// a ramp (a contact of `manifolds` facing up) are lifted out of it (fast_motion.cpp).
+    void LiftOntoGround(const std::vector<btPersistentManifold*>& manifolds);
     ColliderEntry* Resolve(const btCollisionObject* o, int childIndex) const;
     void AddSweptHit(ColliderEntry* mover, ColliderEntry* hit, Vec3 point, Vec3 normal);
 
@@ -170,7 +199,8 @@ private:
         std::vector<ColliderEntry*> colliders;
     };
 
-    // Structural changes, applied at the start of a step or before a query.
+    // Structural changes, applied at the start of a step or before a query
+    // (physics_world_changes.cpp).
     bool HasPending() const;
     void ApplyPending();
     void QueueRebuild(ColliderEntry* e);
@@ -187,7 +217,7 @@ private:
     void RemoveFromSlot(Transform* t, ColliderEntry* e);
     void Unregister(ColliderEntry* e);
 
-    // Pose sync.
+    // Pose sync (physics_world_poses.cpp).
     void PushTransforms();
     void PushBodyPose(BodyEntry& b);
     void PushColliderPose(ColliderEntry& e);
@@ -195,10 +225,16 @@ private:
     void PushBodies(float dt);
     void PullBodies();
     void Sweep(BodyEntry& b, const btTransform& from, const btTransform& to);
+    // Fast motion (fast_motion.cpp).
+    /// Before the step: notes how the body was moved by code since the last one.
+    void PrepareFastMotion(BodyEntry& b);
+    /// After the step: a dynamic body whose step carried it further than a fraction of its own
+    /// size is stopped where it first met a static collider.
+    void StopAtFirstContact(BodyEntry& b);
     btTransform ColliderWorldPose(const ColliderEntry& e) const;
     btTransform RelativePose(const ColliderEntry& e, const BodyEntry& b) const;
 
-    // Notifications.
+    // Notifications (physics_world_contacts.cpp).
     void CollectPairs();
     void AddPoint(size_t manifoldStart, ColliderEntry* e0, ColliderEntry* e1, bool trigger, const PointRecord& p);
     void Diff();
@@ -235,6 +271,7 @@ private:
     std::vector<PairRecord> scratch_; // built by CollectPairs
     std::vector<size_t> enters_, stays_, exits_;
     std::vector<SweptHit> swept_;
+    std::vector<BodyEntry*> liftScratch_;
     std::deque<QueuedExit> exitQueue_;
 
     std::uint32_t nextId_ = 1;

@@ -16,6 +16,7 @@
 
 #include "engine/assets/detail/png_fast.h"
 #include "engine/assets/texture.h"
+#include "engine/core/log.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -234,9 +235,23 @@ TEST(PngDecodeTest, DamagedFilesAreNeverDecodedFast) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(engine::detail::DecodePngFast(c.bytes.data(), c.bytes.size()));
         int w = 0, h = 0;
-        if (StbPixels(c.bytes, w, h).empty()) {
-            EXPECT_THROW(engine::Texture::Decode(c.bytes.data(), c.bytes.size()), std::runtime_error);
+        if (!StbPixels(c.bytes, w, h).empty()) {
+            continue;
         }
+        // What stb_image cannot decode either: a header that does not read fails at load; a
+        // header that reads gives a texture of its size whose first use names the fault once and
+        // draws transparent (the image is decoded when its pixels are first asked for).
+        int channels = 0;
+        if (!stbi_info_from_memory(c.bytes.data(), static_cast<int>(c.bytes.size()), &w, &h, &channels)) {
+            EXPECT_THROW(engine::Texture::Decode(c.bytes.data(), c.bytes.size()), std::runtime_error);
+            continue;
+        }
+        engine::LogCapture log;
+        auto texture = engine::Texture::Decode(c.bytes.data(), c.bytes.size());
+        texture->SetName("damaged");
+        EXPECT_EQ(texture->Width(), w);
+        EXPECT_EQ(texture->Pixels(), Bytes(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0));
+        EXPECT_EQ(log.CountContaining("Texture damaged: image does not decode ("), 1) << log.Text();
     }
 }
 

@@ -103,6 +103,38 @@ TEST_F(TaskTest, OwnerDestroyDropsTheTaskAtItsNextWait) {
     EXPECT_EQ(sched.PendingCount(), 0u);
 }
 
+class Waiter : public Behaviour {
+    ENGINE_COMPONENT(Waiter)
+
+public:
+    bool ready = false;
+    int* checks = nullptr;
+    // The predicates read the owner, as member tasks do.
+    Task<> Until() {
+        co_await WaitUntil([this] { return ++*checks, ready; });
+    }
+    Task<> While() {
+        co_await WaitWhile([this] { return ++*checks, !ready; });
+    }
+};
+
+TEST_F(TaskTest, PredicatesAreNeverCalledOnceTheOwnerIsDestroyed) {
+    for (auto wait : {&Waiter::Until, &Waiter::While}) {
+        GameObject* go = Create("waiter");
+        auto* w = go->AddComponent<Waiter>();
+        int checks = 0;
+        w->checks = &checks;
+        (w->*wait)().Forget();
+        Step(2);
+        const int before = checks;
+        EXPECT_GE(before, 2);
+        Destroy(go);
+        Step(3); // under ASan a predicate reading the freed owner is a heap-use-after-free
+        EXPECT_EQ(checks, before);
+        EXPECT_EQ(TaskScheduler::Current().PendingCount(), 0u);
+    }
+}
+
 TEST_F(TaskTest, CoroutinesStopOnDeactivationPlainTasksDoNot) {
     GameObject* a = Create("a");
     auto* coroutineOwner = a->AddComponent<Owner>();

@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/world_fixture.h"
 
 using namespace engine;
 
@@ -70,7 +71,8 @@ TEST(AudioDeviceTest, DeviceThatCannotOpenRunsMutedOnGameTime) {
 // SDL's disk driver writes what the device plays to a file, at real-time pace: this runs the
 // whole path (callback thread, mixer, listener) and reads back what was "heard".
 TEST(AudioDeviceTest, SoundDeviceOutputIsHeardOnlyWithAListener) {
-    auto file = std::filesystem::temp_directory_path() / ("sr_audio_out_" + std::to_string(getpid()) + ".raw");
+    testing_support::TempFolder temp;
+    auto file = temp.Path() / "device_out.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv path("SDL_DISKAUDIOFILE", file.string());
     LogCapture log;
@@ -103,7 +105,6 @@ TEST(AudioDeviceTest, SoundDeviceOutputIsHeardOnlyWithAListener) {
     while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
         samples.push_back(v);
     }
-    std::filesystem::remove(file);
     int loud = 0;
     int heard = 0;
     for (float x : samples) {

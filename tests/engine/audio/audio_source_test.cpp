@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,38 @@ TEST_F(AudioSourceTest, DestroyedSourceFreesItsVoice) {
     Destroy(a->gameObject());
     Step();
     EXPECT_EQ(mixer.PlayingCount(), 1);
+}
+
+TEST_F(AudioSourceTest, EveryStartIsRecordedWithItsClipAndOnlyTheLatestAreKept) {
+    AudioSystem& audio = AudioSystem::Of(world);
+    AudioSource* beep = MakeSource(Clip(0.1f));
+    AudioSource* loop = MakeSource(AudioClip::Create("Theme_Music", std::vector<float>(2205, 0.1f), 1, 22050));
+    loop->SetLoop(true);
+    loop->SetMute(true);
+    AudioSource* off = MakeSource(Clip(0.1f));
+    off->SetEnabled(false);
+
+    StepSeconds(0.5f);
+    beep->Play();
+    loop->Play();
+    off->Play(); // disabled: not started, not recorded
+    ASSERT_EQ(audio.Played().size(), 2u);
+    EXPECT_EQ(audio.Played()[0].clip, "Beep_Sound");
+    EXPECT_FALSE(audio.Played()[0].muted);
+    EXPECT_NEAR(audio.Played()[0].time, 0.5, 0.02);
+    EXPECT_EQ(audio.Played()[1].clip, "Theme_Music");
+    EXPECT_TRUE(audio.Played()[1].muted);
+    EXPECT_TRUE(audio.Played()[1].loop);
+
+    for (std::size_t i = 0; i < AudioSystem::kPlayedKept + 10; ++i) {
+        beep->Play();
+    }
+    loop->Play();
+    EXPECT_EQ(audio.Played().size(), AudioSystem::kPlayedKept);
+    EXPECT_EQ(audio.Played().front().clip, "Beep_Sound");
+    EXPECT_EQ(audio.Played().back().clip, "Theme_Music");
+    audio.ClearPlayed();
+    EXPECT_TRUE(audio.Played().empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav_decoder.h"
 #include "tests/engine/audio/wav_builder.h"
+#include "tests/support/world_fixture.h"
 
 using namespace engine;
 using audio_test::MakeWav;
@@ -51,9 +52,8 @@ TEST(WavDecoderTest, DecodesEverySupportedLayoutToFloat) {
 }
 
 TEST(WavDecoderTest, ClipFromFileIsNamedAfterItAndKnowsItsLength) {
-    auto dir = std::filesystem::temp_directory_path() / "sr_wav_test";
-    std::filesystem::create_directories(dir);
-    auto path = dir / "Coin_Sound.wav";
+    testing_support::TempFolder dir;
+    auto path = dir.Path() / "Coin_Sound.wav";
     std::vector<double> samples(22050 / 2 * 2, 0.1); // 0.5 s of stereo
     auto bytes = MakeWav({1, 2, 22050, 16, false}, samples);
     std::ofstream(path, std::ios::binary)
@@ -65,7 +65,6 @@ TEST(WavDecoderTest, ClipFromFileIsNamedAfterItAndKnowsItsLength) {
     EXPECT_EQ(clip->Frequency(), 22050);
     EXPECT_EQ(clip->Samples(), 11025);
     EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
-    std::filesystem::remove_all(dir);
 }
 
 // Overwrites bytes of a valid file at `offset`.

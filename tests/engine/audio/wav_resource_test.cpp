@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "tests/engine/audio/wav_builder.h"
+#include "tests/support/world_fixture.h"
 
 using namespace engine;
 
@@ -22,7 +23,8 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 TEST(WavResourceTest, BuiltInWavFilesLoadAsClipsAndABrokenOneIsReportedWithItsFile) {
-    auto root = std::filesystem::temp_directory_path() / ("sr_wav_resources_" + std::to_string(getpid()));
+    testing_support::TempFolder temp;
+    const std::filesystem::path& root = temp.Path();
     auto folder = root / "Resources" / "AudioClip";
     WriteFile(folder / "Bell_Sound.wav", audio_test::MakeWav({1, 1, 22050, 16, false}, std::vector<double>(2205, 0.5)));
     WriteFile(folder / "Broken_Sound.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', '!', '!'});
@@ -46,7 +48,6 @@ TEST(WavResourceTest, BuiltInWavFilesLoadAsClipsAndABrokenOneIsReportedWithItsFi
 
     AssetPaths::SetAssetsRoot(previousRoot);
     Resources::Reset();
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

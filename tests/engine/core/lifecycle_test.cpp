@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -255,6 +256,20 @@ TEST(CurrentWorld, WorldsEndingOutOfCreationOrderNeverLeaveAFreedWorldCurrent) {
     third.reset();
     EXPECT_EQ(World::CurrentOrNull(), nullptr);
     EXPECT_THROW(World::Current(), std::logic_error);
+}
+
+// A world with static storage is destroyed at exit, after whatever the engine made later; under
+// ASan a world list made after it (and so destroyed before it) is a heap-use-after-free. The
+// child process starts afresh, so the static world is the first world there.
+TEST(CurrentWorld, AWorldWithStaticStorageEndsCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static World world;
+            world.Step(2, 1.0f / 60.0f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -88,6 +88,12 @@ TEST_F(InputScriptTest, BadLinesAreNamedWithTheirLine) {
     std::string error;
     EXPECT_FALSE(InputScript::Load((dataFolder.Path() / "none.script").string(), error));
     EXPECT_NE(error.find("none.script"), std::string::npos) << error;
+    // A folder reads as nothing at all: it must not pass for an empty script.
+    const std::filesystem::path folder = dataFolder.Path() / "folder.script";
+    std::filesystem::create_directory(folder);
+    error.clear();
+    EXPECT_FALSE(InputScript::Load(folder.string(), error));
+    EXPECT_NE(error.find(folder.string() + ": it is a folder"), std::string::npos) << error;
 }
 
 // What a recording writes replays to the same pointer state, frame by frame, at the same size.

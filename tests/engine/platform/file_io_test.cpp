@@ -143,7 +143,10 @@ TEST_F(FileIoTest, OnlyARegularFileOfBoundedSizeIsRead) {
 
     ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
     fs::create_directory(File("folder"));
-    for (const std::string& path : {File("fifo").string(), File("folder").string(), std::string("/dev/zero")}) {
+    const std::pair<std::string, const char*> cases[] = {{File("fifo").string(), "a FIFO (named pipe)"},
+                                                         {File("folder").string(), "a folder"},
+                                                         {"/dev/zero", "a device"}};
+    for (const auto& [path, kind] : cases) {
         const auto start = std::chrono::steady_clock::now();
         try {
             ReadRegularFile(path, 1 << 20);
@@ -152,7 +155,9 @@ TEST_F(FileIoTest, OnlyARegularFileOfBoundedSizeIsRead) {
             ADD_FAILURE() << path << " was taken for a long file";
         } catch (const std::system_error& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("it is ") + kind + ", not a regular file"),
+                      std::string::npos)
+                << e.what();
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << path;
     }

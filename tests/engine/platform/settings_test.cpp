@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +27,9 @@ protected:
     }
     void TearDown() override {
         Settings::Clear();
-        for (const char* env : {"SHAPE_RUNNER_ADS_BANNER_UNIT", "SHAPE_RUNNER_ADS_MREC_UNIT",
-                                "SHAPE_RUNNER_ADS_ENABLED", "SHAPE_RUNNER_ADS_SIM_SEED"}) {
+        for (const char* env :
+             {"SHAPE_RUNNER_ADS_BANNER_UNIT", "SHAPE_RUNNER_ADS_MREC_UNIT", "SHAPE_RUNNER_ADS_ENABLED",
+              "SHAPE_RUNNER_ADS_SIM_SEED", "SHAPE_RUNNER_SAVE_KEY", "SHAPE_RUNNER_FOO", "SHAPE_RUNNER_ads_enabled"}) {
             unsetenv(env);
         }
         Application::SetAssetsPath("");
@@ -94,7 +97,11 @@ TEST_F(SettingsTest, ABadFileIsReportedWholeNamingFileAndSettingAndChangesNothin
          R"({"platform": "garbage"})",
          {"\"platform\"", "desktop, android, iphone, ios", "garbage"}},
         {"a number out of bounds", R"({"ads_sim_fill_rate": 1.5})", {"\"ads_sim_fill_rate\"", "from 0 to 1"}},
-        {"a fraction for a whole number", R"({"ads_sim_seed": 1.5})", {"\"ads_sim_seed\"", "a whole number"}},
+        {"a fraction for a whole number", R"({"ads_sim_seed": 1.5})", {"\"ads_sim_seed\"", "a whole number, not 1.5"}},
+        {"a whole number past every bound",
+         R"({"ads_sim_seed": 99999999999999999999})",
+         {"\"ads_sim_seed\"", "from 0 to 4294967295, not 99999999999999999999"}},
+        {"a key of the wrong length", R"({"save_key": "short"})", {"\"save_key\"", "16 printable ASCII characters"}},
         {"null", R"({"ads_mrec_unit": null})", {"\"ads_mrec_unit\"", "not null"}},
         {"a name given twice", R"({"ads_banner_unit": "a", "ads_banner_unit": "b"})", {"given twice"}},
         {"two bad settings", R"({"ads_enabled": 3, "platform": "x"})", {"\"ads_enabled\"", "\"platform\""}},
@@ -133,6 +140,7 @@ TEST_F(SettingsTest, OverridesNameWhatIsWrong) {
         {{"--set", "=true"}, {"NAME=VALUE"}},
         {{"--set"}, {"--set needs a value"}},
         {{"--set", "ads_sim_watch_seconds=-1"}, {"ads_sim_watch_seconds", "from 0 to 3600"}},
+        {{"--set", "ads_sim_seed=99999999999999999999"}, {"from 0 to 4294967295, not \"99999999999999999999\""}},
     };
     for (const Case& c : cases) {
         ExpectNamed(Settings::ApplyArguments(c.args), c.named, ::testing::PrintToString(c.args));
@@ -147,6 +155,54 @@ TEST_F(SettingsTest, OverridesNameWhatIsWrong) {
     EXPECT_FALSE(Settings::Set("no_such_setting", "1"));
     EXPECT_TRUE(log.Contains("\"reachability\"") && log.Contains("\"no_such_setting\"")) << log.Text();
     EXPECT_FALSE(Settings::Get("no_such_setting").has_value());
+}
+
+TEST_F(SettingsTest, TheSaveKeyHasItsFormatInEverySourceAndMustBeGiven) {
+    const std::string file = (dir / "settings.json").string();
+    ExpectNamed(Settings::MissingRequired(file),
+                {file + ": setting \"save_key\" is not given", "SHAPE_RUNNER_SAVE_KEY"}, "no source gave the key");
+    const std::string tooLong = "0123456789abcdef0";
+    setenv("SHAPE_RUNNER_SAVE_KEY", tooLong.c_str(), 1);
+    const std::vector<std::string> env = Settings::ApplyEnvironment();
+    ExpectNamed(env, {"environment variable SHAPE_RUNNER_SAVE_KEY", "16 printable ASCII characters", "has 17"}, "env");
+    const std::vector<std::string> cli = Settings::ApplyArguments({"--set", "save_key=0123456789abcd\tf"});
+    ExpectNamed(cli, {"--set save_key", "not printable ASCII"}, "a tab in the key");
+    const std::vector<std::string> shown = Settings::ApplyArguments({"--set", "save_key=" + tooLong});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].find(tooLong), std::string::npos) << "the key was shown: " << shown[0];
+    EXPECT_EQ(env[0].find(tooLong), std::string::npos) << "the key was shown: " << env[0];
+    EXPECT_FALSE(Settings::MissingRequired(file).empty()) << "a refused key counts as given";
+
+    ASSERT_EQ(Settings::ApplyArguments({"--set", "save_key=Sr7#kLm2!q Pz9wX"}), std::vector<std::string>{})
+        << "a space is printable";
+    EXPECT_EQ(Settings::MissingRequired(file), std::vector<std::string>{});
+}
+
+TEST_F(SettingsTest, AnEnvironmentVariableThatNamesNoSettingIsAnError) {
+    setenv("SHAPE_RUNNER_FOO", "1", 1);
+    setenv("SHAPE_RUNNER_ads_enabled", "false", 1); // the names are upper-cased
+    setenv("SHAPE_RUNNER_ADS_ENABLED", "false", 1);
+    std::vector<std::string> problems = Settings::ApplyEnvironment();
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, (std::vector<std::string>{"environment variable SHAPE_RUNNER_FOO: unknown setting \"foo\"",
+                                                  "environment variable SHAPE_RUNNER_ads_enabled: unknown setting "
+                                                  "\"ads_enabled\""}));
+    EXPECT_FALSE(Settings::GetBool("ads_enabled", true)) << "the declared ones still apply";
+    // The platform layer's own variables are no settings, and no errors.
+    for (std::string_view other : OtherEnvironmentVariables()) {
+        ASSERT_EQ(other.rfind("SHAPE_RUNNER_", 0), 0u) << other;
+        std::string name(other.substr(13));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(FindSettingDeclaration(name), nullptr) << other << " is a setting too";
+    }
+    unsetenv("SHAPE_RUNNER_FOO");
+    unsetenv("SHAPE_RUNNER_ads_enabled");
+    const char* packages = std::getenv("SHAPE_RUNNER_PACKAGES");
+    setenv("SHAPE_RUNNER_PACKAGES", packages ? packages : "", 1);
+    EXPECT_EQ(Settings::ApplyEnvironment(), std::vector<std::string>{});
+    if (!packages) {
+        unsetenv("SHAPE_RUNNER_PACKAGES");
+    }
 }
 
 TEST_F(SettingsTest, SecretsAreNeverShown) {
@@ -165,7 +221,13 @@ TEST_F(SettingsTest, EveryDeclarationIsUniqueAndItsDefaultIsAValueOfItsType) {
     for (const SettingDeclaration& d : SettingDeclarations()) {
         EXPECT_TRUE(names.insert(d.name).second) << d.name << " is declared twice";
         EXPECT_FALSE(d.description.empty()) << d.name;
-        EXPECT_TRUE(Settings::Set(d.name, std::string(d.defaultValue))) << d.name << ": " << log.Text();
+        if (d.required) {
+            // No default: a source must give it.
+            EXPECT_TRUE(d.defaultValue.empty()) << d.name;
+            EXPECT_FALSE(Settings::Set(d.name, "")) << d.name;
+        } else {
+            EXPECT_TRUE(Settings::Set(d.name, std::string(d.defaultValue))) << d.name << ": " << log.Text();
+        }
         EXPECT_EQ(FindSettingDeclaration(d.name), &d);
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/core/screen.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -208,4 +209,21 @@ TEST_F(RenderSystemTest, NullRendererCullsSkinnedMeshesWithoutDeformingThem) {
     Mesh baked;
     skin->BakeMesh(baked);
     EXPECT_EQ(skin->DeformCount(), 1);
+}
+
+TEST_F(RenderSystemTest, TheActiveLightIsTheFirstEnabledOneAndGoesWithItsObject) {
+    EXPECT_EQ(Light::Active(), nullptr);
+    Light* sun = Create("sun")->AddComponent<Light>();
+    Light* lamp = Create("lamp")->AddComponent<Light>();
+    EXPECT_EQ(Light::Active(), sun);
+    sun->SetEnabled(false);
+    EXPECT_EQ(Light::Active(), lamp);
+    sun->SetEnabled(true); // enabled again: after the lamp now
+    EXPECT_EQ(Light::Active(), lamp);
+    lamp->gameObject()->SetActive(false);
+    EXPECT_EQ(Light::Active(), sun);
+    Destroy(sun->gameObject());
+    EXPECT_EQ(Light::Active(), nullptr);
+    lamp->gameObject()->SetActive(true);
+    EXPECT_EQ(Light::Active(), lamp);
 }

@@ -102,6 +102,25 @@ TEST_F(UiTest, ToggleFlipsOnClickAndReportsChanges) {
     EXPECT_EQ(seen, std::vector<bool>{true});
 }
 
+TEST_F(UiTest, EveryClickTakenByAButtonOrToggleIsAnnouncedToAllListeners) {
+    auto* button = Element("button", {300, 300}, {200, 200})->AddComponent<Button>();
+    auto* toggle = Element("toggle", {700, 300}, {200, 200})->AddComponent<Toggle>();
+    GameObject* listener = Create("listener");
+    std::vector<Selectable*> heard;
+    Selectable::onAnyClick.Subscribe(listener, [&](Selectable& s) { heard.push_back(&s); });
+    Tap({300, 300});
+    Tap({700, 300});
+    EXPECT_EQ(heard, (std::vector<Selectable*>{button, toggle}));
+    button->SetInteractable(false); // a click it does not take is not announced
+    Tap({300, 300});
+    EXPECT_EQ(heard.size(), 2u);
+    Destroy(listener); // the handler goes with its owner
+    Step();
+    Tap({700, 300});
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(Selectable::onAnyClick.Count(), 0);
+}
+
 class CountingItem : public Behaviour {
     ENGINE_COMPONENT(CountingItem)
     int shownIndex = -1;

@@ -229,28 +229,31 @@ TEST_F(AudioControllerTest, InitLoadsTheBuiltInClipsAndMakesTheRootWithAListener
     Step(2);
     ASSERT_EQ(completed, 1) << log.Text();
 
-    // The game's content: a pick-up, a hit, a jump, a win sound and a music loop.
-    EXPECT_EQ(log.Count("init audio completed,count 5"), 1) << log.Text();
+    // The game's content (tools/gen_audio): fifteen sounds and the two music loops, all by the rule.
+    EXPECT_EQ(log.Count("init audio completed,count 17"), 1) << log.Text();
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Text();
-    for (const char* name : {"Coin", "Hit", "Jump", "Win"}) {
+    EXPECT_EQ(ctl().audioClipsInfo.size(), 17u);
+    for (const char* name : {"Tap", "EnergyUp", "Knock", "Finish", "Win"}) {
         EXPECT_EQ(ctl().audioClipsInfo[name], "Sound") << name;
     }
-    EXPECT_EQ(ctl().audioClipsInfo["Bgm"], "Music");
+    for (const char* name : {"Menu", "Run"}) {
+        EXPECT_EQ(ctl().audioClipsInfo[name], "Music") << name;
+    }
 
     Transform* root = ctl().parent.Get();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->gameObject()->Name(), "AudioController");
     EXPECT_NE(root->gameObject()->GetComponent<AudioListener>(), nullptr);
 
-    AudioObject* coin = ctl().GetAudio("Coin");
-    ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->transform()->Parent(), root);
-    EXPECT_TRUE(coin->IsPlaying());
-    AudioObject* bgm = ctl().GetAudio("Bgm");
-    bgm->Loop(true);
-    StepSeconds(5.0f);
-    EXPECT_FALSE(coin->IsPlaying());
-    EXPECT_TRUE(bgm->IsPlaying());
+    AudioObject* tap = ctl().GetAudio("Tap");
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->transform()->Parent(), root);
+    EXPECT_TRUE(tap->IsPlaying());
+    AudioObject* music = ctl().GetAudio("Run");
+    music->Loop(true);
+    StepSeconds(12.0f); // past the loop's length
+    EXPECT_FALSE(tap->IsPlaying());
+    EXPECT_TRUE(music->IsPlaying());
 }
 
 TEST_F(AudioControllerTest, InitKeepsAListenerTheSceneAlreadyHas) {

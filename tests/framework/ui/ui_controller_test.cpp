@@ -94,6 +94,28 @@ TEST_F(UIControllerTest, OneLiveCopyPerScreenInitialisedOnce) {
     EXPECT_EQ(toast->transform()->Parent(), controller->Canvas_Popup()->transform());
 }
 
+TEST_F(UIControllerTest, EveryScreenShownIsAnnouncedAfterItsOwnEventAndAfterItsDelay) {
+    GameObject* listener = Create("listener");
+    std::vector<std::string> heard;
+    UI::onAnyShow.Subscribe(listener, [&](UI& ui) {
+        heard.push_back(std::string(ui.TypeName()) + (ui.root->ActiveSelf() ? " shown" : " hidden"));
+    });
+    MenuForm* menu = controller->Get<MenuForm>();
+    menu->onShow.Subscribe([&] { heard.push_back("menu's own"); });
+    controller->Get<ToastForm>(false)->Show(200);
+    Step();
+    // Shown once the show's wait is over, after the screen's own event; the toast waits its delay.
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu's own", "MenuForm shown"}));
+    StepSeconds(0.25f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu's own", "MenuForm shown", "ToastForm shown"}));
+    Destroy(listener); // the handler goes with its owner
+    Step();
+    menu->Show(0);
+    Step();
+    EXPECT_EQ(heard.back(), "menu's own");
+    EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(UIControllerTest, GetWithoutShowLeavesTheRootHidden) {
     MenuForm* m = controller->Get<MenuForm>(false);
     ASSERT_NE(m, nullptr);
@@ -155,6 +177,20 @@ TEST_F(UIControllerTest, DestroyAllEmptiesTheCacheAtOnceAndGetMakesAFreshCopy) {
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(second->inits, 1);
     EXPECT_EQ(log.Count("Init ui:MenuForm"), 2);
+}
+
+TEST_F(UIControllerTest, OnDestroyReachesHandlersBoundToTheScreenBeforeItGoes) {
+    MenuForm* menu = controller->Get<MenuForm>();
+    Ref<MenuForm> menuRef(menu);
+    std::vector<std::string> heard;
+    menu->onDestroy.Subscribe(menu, [&] { heard.push_back(menuRef ? "screen, alive" : "screen, gone"); });
+    menu->onDestroy.Subscribe([&] { heard.push_back(menuRef ? "unbound, alive" : "unbound, gone"); });
+    controller->Destroy(menu, 100);
+    StepSeconds(0.05f);
+    EXPECT_TRUE(heard.empty());
+    StepSeconds(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"screen, alive", "unbound, alive"}));
+    EXPECT_FALSE(menuRef);
 }
 
 TEST_F(UIControllerTest, InitFromTheResourceFolderRegistersItsScreens) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         engine::Settings::Set("save_key", kKey);
         engine::Application::SetPersistentDataPath(dir.Path().string());
-        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, int level, std::string_view result) {
+        PlayerDataCtr::SetLevelEndReporter([this](std::string_view mode, std::int64_t level, std::string_view result) {
             levelEnds.emplace_back(std::string(mode), level, std::string(result));
         });
     }
@@ -74,7 +75,7 @@ protected:
 
     sr_test::TempDir dir;
     engine::LogCapture log;
-    std::vector<std::tuple<std::string, int, std::string>> levelEnds;
+    std::vector<std::tuple<std::string, std::int64_t, std::string>> levelEnds;
 };
 
 std::vector<std::int32_t> Ids(const PlayerData& p) {
@@ -111,6 +112,51 @@ TEST_F(PlayerDataCtrTest, NewRecordIsStoredAsThePlatformStoresIt) {
     EXPECT_EQ(sr_test::ReadBytes(File()), sr_test::ReadBytes(sr_test::DataPath("a_fresh.dat")));
 }
 
+// A decodable file whose counter is out of range: a negative count (only a damaged or foreign
+// file has one) counts from the first level, which is the one played; the largest count stays
+// and its level number does not overflow.
+TEST_F(PlayerDataCtrTest, ACounterOutOfRangeIsCountedSanely) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t loaded;
+        std::int64_t reported; // the level number of the next pass
+        std::int32_t after;
+        int errors;
+    };
+    const Case cases[] = {
+        {-5, 0, 1, 1, 1},
+        {std::numeric_limits<std::int32_t>::min(), 0, 1, 1, 1},
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 2147483648LL,
+         std::numeric_limits<std::int32_t>::max(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            engine::LogCapture quiet;
+            PlayerData p;
+            p.LevelIndex = c.stored;
+            p.SkinID = 1001;
+            p.Skins.emplace();
+            p.Skins->Add({1001, true});
+            p.ChallengeLevels.emplace();
+            IOUtil::SerializeObjectToFile(File(), p, kKey);
+        }
+        log.Clear();
+        levelEnds.clear();
+        PlayerDataCtr& ctr = Start({{1001}}, {});
+        EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, c.loaded);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), c.errors) << log.Text();
+        if (c.errors > 0) {
+            EXPECT_TRUE(log.Contains(File())) << log.Text();
+            EXPECT_TRUE(log.Contains(std::to_string(c.stored) + " passed levels")) << log.Text();
+        }
+        ctr.UpdateLevel();
+        ASSERT_EQ(levelEnds.size(), 1u);
+        EXPECT_EQ(std::get<1>(levelEnds[0]), c.reported);
+        EXPECT_EQ(OnDisk().LevelIndex, c.after);
+    }
+}
+
 TEST_F(PlayerDataCtrTest, SecondStartAppendsOnlyTheNewRows) {
     {
         PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 3}});
@@ -144,7 +190,7 @@ TEST_F(PlayerDataCtrTest, PassedLevelUnlocksTheChallengeAtItsIndex) {
     });
     log.Clear();
     ctr.UpdateLevel();
-    EXPECT_EQ(levelEnds, (std::vector<std::tuple<std::string, int, std::string>>{{"Common", 5, "StageSucc"}}));
+    EXPECT_EQ(levelEnds, (std::vector<std::tuple<std::string, std::int64_t, std::string>>{{"Common", 5, "StageSucc"}}));
     EXPECT_EQ(PlayerDataCtr::PlayerData()->LevelIndex, 5);
     EXPECT_EQ(unlocked, std::vector<int>{2001});
     EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 2);
@@ -186,26 +232,34 @@ TEST_F(PlayerDataCtrTest, ChallengeQuestions) {
     }
 }
 
-TEST_F(PlayerDataCtrTest, SkinAndPassEventsAndWhatTheySave) {
-    PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 1}});
+// Every change of the record is on disk when the operation returns: a phone may kill the app
+// right after it, with no save at quit.
+TEST_F(PlayerDataCtrTest, SkinAndChallengeChangesAndPassesAreOnDiskAtOnce) {
+    PlayerDataCtr& ctr = Start({{1001}, {1002}}, {{2001, 1}, {2002, 2}});
     std::vector<std::string> events;
     ctr.onUpdateSkin.Subscribe([&](int id) { events.push_back("use " + std::to_string(id)); });
     ctr.onUnlockedSkin.Subscribe([&](int id) { events.push_back("own " + std::to_string(id)); });
-    ctr.onPassedChallengeLevel.Subscribe([&](int id) { events.push_back("pass " + std::to_string(id)); });
+    ctr.onPassedChallengeLevel.Subscribe([&](int id) {
+        // Announced once the pass is saved.
+        const bool saved = (*OnDisk().ChallengeLevels)[0].IsPass;
+        events.push_back("pass " + std::to_string(id) + (saved ? " saved" : " unsaved"));
+    });
     log.Clear();
     ctr.UnlockSkin(1002);
+    EXPECT_TRUE((*OnDisk().Skins)[1].IsUnlocked);
     ctr.UnlockSkin(7777); // no record: still announced
     ctr.UpdateSKin(1002);
-    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 3);
+    EXPECT_EQ(OnDisk().SkinID, 1002);
+    ctr.UnlockChallengeLevel(2002); // the rewarded unlock
+    EXPECT_TRUE((*OnDisk().ChallengeLevels)[1].IsUnlocked);
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 4);
     ctr.PassChallengeLevel(2001);
-    ctr.PassChallengeLevel(7777); // no record: nothing
-    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 3) << "a pass is saved with the next save";
-    EXPECT_EQ(events, (std::vector<std::string>{"own 1002", "own 7777", "use 1002", "pass 2001"}));
-    PlayerData disk = OnDisk();
-    EXPECT_EQ(disk.SkinID, 1002);
-    EXPECT_TRUE((*disk.Skins)[1].IsUnlocked);
-    EXPECT_FALSE((*disk.ChallengeLevels)[0].IsPass);
-    EXPECT_TRUE((*PlayerDataCtr::PlayerData()->ChallengeLevels)[0].IsPass);
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 5);
+    ctr.PassChallengeLevel(7777); // no record: nothing, not even a save
+    EXPECT_EQ(log.Count("SerializeObjectToFile:" + File()), 5);
+    EXPECT_EQ(events, (std::vector<std::string>{"own 1002", "own 7777", "use 1002", "pass 2001 saved"}));
+    EXPECT_EQ(OnDisk(), *PlayerDataCtr::PlayerData());
+    EXPECT_TRUE((*OnDisk().ChallengeLevels)[0].IsPass);
 }
 
 TEST_F(PlayerDataCtrTest, FailingSavesAreLoggedAndTheGameRunsOnUntilASaveSucceeds) {
@@ -352,15 +406,19 @@ TEST_F(PlayerDataCtrTest, FileWithANullListStartsWithAnEmptyOne) {
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
-TEST_F(PlayerDataCtrTest, MalformedKeySettingStopsTheStartUp) {
-    for (const char* key : {"", "tooshort", "0123456789abcdef0"}) {
-        engine::Settings::Set("save_key", key);
-        PlayerDataCtr::ResetInstanceForTests();
-        try {
-            PlayerDataCtr::Instance().Init();
-            ADD_FAILURE() << "accepted a key of " << std::string(key).size() << " characters";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("setting save_key"), std::string::npos) << e.what();
-        }
+TEST_F(PlayerDataCtrTest, AMalformedKeyIsRefusedAndAMissingOneStopsTheStartUp) {
+    engine::Settings::Set("save_key", kKey);
+    for (const char* key : {"", "tooshort", "0123456789abcdef0", "0123456789abcde\x7f"}) {
+        EXPECT_FALSE(engine::Settings::Set("save_key", key))
+            << "accepted a key of " << std::string(key).size() << " characters";
+        EXPECT_EQ(engine::Settings::GetString("save_key"), kKey) << "a refused key replaced the good one";
+    }
+    engine::Settings::Clear(); // no source gave a key
+    PlayerDataCtr::ResetInstanceForTests();
+    try {
+        PlayerDataCtr::Instance().Init();
+        ADD_FAILURE() << "started without a key";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("setting save_key"), std::string::npos) << e.what();
     }
 }

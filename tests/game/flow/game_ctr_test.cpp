@@ -242,16 +242,49 @@ TEST_F(GameCtrTest, ATableWithoutNormalRowsIsReportedAndStartUpStillFinishes) {
     EXPECT_FALSE(ctr.loading->ActiveSelf());
 }
 
-// A passed challenge level is recorded without a save; ending the app must not lose it.
-TEST_F(GameCtrTest, QuittingKeepsAPassedChallengeLevel) {
+// Something other than a progress file in its place is not touched; the game says what is wrong
+// and where, and asks the app to end with a failure instead of waiting on the loading screen.
+TEST_F(GameCtrTest, AFolderInThePlaceOfTheProgressFileEndsTheStartUpWithAFailure) {
+    namespace fs = std::filesystem;
+    const fs::path file = dataFolder.Path() / "d.dat";
+    fs::create_directories(file / "keep");
+    engine::Application::ClearQuit();
+    EXPECT_TRUE(GameScene::Load()) << log.Text();
+    GameCtr* ctr = engine::FindFirstObjectOfType<GameCtr>();
+    ASSERT_NE(ctr, nullptr);
+    for (int i = 0; i < 120 && !engine::Application::QuitRequested(); ++i) {
+        Step();
+    }
+    EXPECT_TRUE(engine::Application::QuitRequested());
+    EXPECT_EQ(engine::Application::ExitStatus(), 1);
+    EXPECT_FALSE(ctr->IsReady());
+    EXPECT_TRUE(log.Contains("The progress file " + file.string() + " cannot be used: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("not a regular file")) << log.Text();
+    EXPECT_TRUE(log.Contains("move it out of the way")) << log.Text();
+    EXPECT_FALSE(log.Contains("Unhandled exception")) << log.Text();
+    ASSERT_EQ(EventsNamed("startup_failed").size(), 1u);
+    EXPECT_EQ(EventsNamed("startup_failed")[0]["file"], file.string());
+    ctr->OnApplicationQuit(); // the app's last save writes nothing either
+    EXPECT_TRUE(fs::is_directory(file / "keep"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dataFolder.Path()), fs::directory_iterator()), 1)
+        << "nothing was set aside or written next to it";
+    engine::Application::ClearQuit();
+}
+
+// A passed challenge level is in the progress file at once: a phone that kills the app right
+// after the finish (no save at quit) must not lose it.
+TEST_F(GameCtrTest, APassedChallengeLevelIsSavedAtOnce) {
     WriteLevelTable(TenNormalRows());
     GameCtr& ctr = StartGame();
     ctr.LoadChallengeLevel(103);
     ctr.PassChallengeLevel();
-    ctr.OnApplicationQuit();
     PlayerData saved = Saved();
     ASSERT_TRUE(saved.ChallengeLevels);
     EXPECT_TRUE((*saved.ChallengeLevels)[0].IsPass);
+    EXPECT_EQ(saved.LevelIndex, 0) << "a challenge level is no normal level";
+    // Quitting writes the same record again.
+    ctr.OnApplicationQuit();
+    EXPECT_EQ(Saved(), saved);
 }
 
 } // namespace

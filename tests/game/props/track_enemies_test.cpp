@@ -163,11 +163,14 @@ protected:
         girlAnimator->SetRuntimeAnimatorController(controller);
         girl->blendShape = BlendShape::Buns;
         girl->blendShapeValue = 10.0f;
+        girlObject = engine::Ref<engine::GameObject>(girl->gameObject());
         return girl;
     }
-    bool Gone() { return !girl->gameObject()->IsAlive(); }
+    // Through a Ref: once she is gone her object is freed at the end of the frame.
+    bool Gone() { return !girlObject; }
 
     Enemy_Girl* girl = nullptr;
+    engine::Ref<engine::GameObject> girlObject;
     engine::Animator* girlAnimator = nullptr;
 };
 

@@ -1,11 +1,16 @@
 // The runner's behaviour on the game's own "Runner" template: set up as the game controller does, she
-// runs and steers under a scripted drag, and her body follows her energy.
+// runs and steers under a scripted drag, her body follows her energy, and she runs over the
+// package's raised road and onto its drone under a jump's strong gravity.
+
+#include <algorithm>
 
 #include "engine/assets/asset_packages.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "game/camera/game_camera.h"
 #include "game/flow/asset_helper.h"
+#include "game/flow/game_ctr.h"
 #include "game/runner/player.h"
 #include "tests/game/runner/runner_package.h"
 #include "tests/support/world_fixture.h"
@@ -62,6 +67,49 @@ TEST_F(PlayerOnTemplateTest, AScriptedDragSteersHer) {
     player->AddEnergy(BlendShape::Body, 100.0f);
     StepSeconds(0.5f);
     EXPECT_GT(player->GetClothingValue(BlendShape::Body), 70.0f);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0) << log.Text();
+}
+
+TEST_F(PlayerOnTemplateTest, UnderAJumpsGravitySheRunsOverTheHighRoadAndOntoTheDrone) {
+    // After a trampoline's launch the world's gravity stays at 100 for the rest of the level. Under
+    // it she used to sink through the raised road's ramp and deck and the drone's launch deck.
+    engine::Physics::SetGravity({0.0f, -100.0f, 0.0f});
+    engine::Destroy(engine::FindGameObject("Ground"));
+    engine::GameObject* road = Create("Road");
+    road->transform()->SetPosition({0.0f, -0.2f, 15.0f});
+    road->AddComponent<engine::BoxCollider>()->SetSize({4.0f, 0.4f, 50.0f}); // z -10 to 40, the gap after
+    engine::GameObject* raised = AssetHelper::LoadAsset<engine::GameObject>("Road_Raised", true);
+    engine::GameObject* drone = AssetHelper::LoadAsset<engine::GameObject>("UAV_Drone", true);
+    ASSERT_NE(raised, nullptr) << log.Text();
+    ASSERT_NE(drone, nullptr) << log.Text();
+    raised->transform()->SetPosition({0.0f, 0.0f, 10.0f}); // ramps 10-12.5 and 18.5-21, deck top 1.0
+    drone->transform()->SetPosition({0.0f, 0.0f, 40.0f});  // ramp 40-43, deck 43-46 top 1.2, then water
+    Create("MainCamera")->AddComponent<GameCamera>()->Clear(player->transform());
+    GameCtr* game = Create("GameCtr")->AddComponent<GameCtr>(); // water would end the run
+    game->SetEnabled(false);                                    // (its own start-up is not under test)
+    StepSeconds(0.3f);
+
+    // Held down and dragged across the screen and back, every half second.
+    float x = 540.0f;
+    engine::ScriptInput().Press({x, 600.0f});
+    float lowestOnDeck = 10.0f;
+    float lowestOnDroneDeck = 10.0f;
+    for (int frame = 0; frame < 300 && !player->isFlying && player->transform()->Position().y > -1.0f; ++frame) {
+        x += (frame / 30) % 2 == 0 ? 12.0f : -12.0f;
+        engine::ScriptInput().Move({x, 600.0f});
+        Step();
+        const Vec3 p = player->transform()->Position();
+        if (p.z > 12.8f && p.z < 18.2f) {
+            lowestOnDeck = std::min(lowestOnDeck, p.y);
+        }
+        if (p.z > 43.3f) {
+            lowestOnDroneDeck = std::min(lowestOnDroneDeck, p.y);
+        }
+    }
+    EXPECT_TRUE(player->isFlying) << "the drone took her; she is at " << player->transform()->Position().z;
+    EXPECT_GT(lowestOnDeck, 0.97f) << "on the raised road's deck";
+    EXPECT_GT(lowestOnDroneDeck, 1.17f) << "on the drone's deck";
+    EXPECT_FALSE(game->IsGameOver());
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0) << log.Text();
 }
 

@@ -44,7 +44,12 @@ TEST_F(ScreenFlowsTest, LevelLoadsCaptionTheMenuAndStartOpensTheGameScreen) {
         int mode, index;
         const char* caption;
         const char* logged;
-    } cases[] = {{0, 0, "Level 1", "Common_1"}, {1, 2, "Challenge 3", "Challenge_3"}};
+    } cases[] = {{0, 0, "Level 1", "Common_1"},
+                 {1, 2, "Challenge 3", "Challenge_3"},
+                 // The counter's largest value has a number too (no overflow to a negative one).
+                 {0, 2147483647, "Level 2147483648", "Common_2147483648"},
+                 // A damaged, negative counter plays the first level, and says so.
+                 {0, -5, "Level 1", "Common_1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         ui->Get<MenuForm>();

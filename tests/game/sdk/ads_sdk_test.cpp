@@ -1,3 +1,6 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/event_log.h"
 #include "tests/game/sdk/sdk_fixture.h"
 
 using namespace sdk_test;
@@ -163,3 +166,47 @@ TEST_F(AdsSDKTest, WithoutNetworkLoadsFailAndBackOffUntilItReturns) {
 }
 
 } // namespace
+
+// `ad_shown` for a banner or MREC means an ad is drawn: not for a view without an ad (no fill,
+// or not loaded yet), not again for a second show of a shown view; again after a hide and show.
+class AdShownTest : public AdsSDKTest {
+protected:
+    // The formats of `ad_shown` after two shows of each view (before the loads end), after the
+    // loads and one more show of each, and after a hide and show of the MREC.
+    std::vector<std::vector<std::string>> ShownAlong(float fill) {
+        std::vector<std::string> shown;
+        const int listener = engine::EventLog::AddListener([&](const std::string& line) {
+            const auto e = nlohmann::json::parse(line);
+            if (e["event"] == "ad_shown") {
+                shown.push_back(e["format"]);
+            }
+        });
+        std::vector<std::vector<std::string>> out;
+        Make(true, Sim(0.5f, fill));
+        ads->Initialize();
+        for (int i = 0; i < 2; ++i) {
+            ads->ShowBanner();
+            ads->ShowMRec();
+        }
+        Step();
+        out.push_back(shown);
+        StepSeconds(1.0f);
+        ads->ShowBanner();
+        ads->ShowMRec();
+        out.push_back(shown);
+        ads->HideMRec();
+        ads->ShowMRec();
+        out.push_back(shown);
+        engine::EventLog::RemoveListener(listener);
+        return out;
+    }
+    using Formats = std::vector<std::vector<std::string>>;
+};
+
+TEST_F(AdShownTest, AViewWithoutAnAdIsNeverLoggedAsShown) {
+    EXPECT_EQ(ShownAlong(0.0f), (Formats{{}, {}, {}}));
+}
+
+TEST_F(AdShownTest, AViewIsLoggedAsShownWhenItsAdIsDrawn) {
+    EXPECT_EQ(ShownAlong(1.0f), (Formats{{}, {"banner", "mrec"}, {"banner", "mrec", "mrec"}}));
+}

@@ -40,7 +40,7 @@ TEST(SaveToolTest, UsageErrorsExitWithTwoAndSayWhat) {
         {"dump " + file + " --set save_key", "--set save_key: expects NAME=VALUE"},
         {"dump " + file + " --set no_such=1", "unknown setting \"no_such\""},
         {"dump " + file + " --data-dir", "--data-dir needs a value"},
-        {"dump " + file + " --set save_key=short", "setting save_key: the key must be 16"},
+        {"dump " + file + " --set save_key=short", "setting \"save_key\" must be 16 printable ASCII characters"},
     };
     for (const Case& c : cases) {
         auto r = RunCommand(Tool(c.args));

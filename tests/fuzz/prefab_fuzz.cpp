@@ -1,4 +1,4 @@
-// libFuzzer target for the prefab, scene and data-asset readers (see docs/assets.md, "Fuzzing").
+// libFuzzer target for the prefab, scene and data-asset readers (docs/assets.md, "Fuzzing").
 // Every input must either load or fail with AssetLoadError; whatever loads must write out, read
 // back from what was written, and instantiate into a world. Anything else (a crash, a sanitizer
 // report, another exception, a written file that does not read back) is a finding.
@@ -13,6 +13,7 @@
 #include "engine/assets/json_fields.h"
 #include "engine/assets/prefab_io.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "tests/support/asset_fixture.h"
 
@@ -83,6 +84,11 @@ void CheckTree(const GameObject& root, FuzzResolver& resolver, World& world) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::RegisterModuleTypes(); // the engine's classes; the fixture registers its own
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static LogCapture quiet; // readers never log, but Instantiate may

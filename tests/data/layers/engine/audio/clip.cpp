@@ -1,0 +1,3 @@
+#include "engine/core/log.h"
+#include "engine/physics/body.h"
+#include "tests/helper.h"

@@ -1,0 +1,2 @@
+#include "engine/core/log.h"
+#include "game/flow/flow.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/physics/body.h"
+#include "engine/audio/missing.h"

@@ -1,0 +1,2 @@
+#include "game/flow/flow.h"
+#include "tests/helper.h"
