@@ -222,19 +222,19 @@ def parse_placements(tokens, level, start, length, prefabs, where):
     """PREFAB[{field=value,...}] LANE[^HEIGHT] OFFSETS, or GATE|GATE OFFSETS (a choice of two)."""
     i = 0
     while i < len(tokens):
-        spec = tokens[i]
-        m = re.fullmatch(r"([^{}]+?)(?:\{([^{}]*)\})?", spec)
+        item = tokens[i]
+        m = re.fullmatch(r"([^{}]+?)(?:\{([^{}]*)\})?", item)
         if not m:
-            raise DescriptionError(f"{where}: \"{spec}\" is not PREFAB or PREFAB{{field=value,...}}")
+            raise DescriptionError(f"{where}: \"{item}\" is not PREFAB or PREFAB{{field=value,...}}")
         kinds, field_text = m.group(1), m.group(2)
         texts = {}
         if field_text:
             for pair in field_text.split(","):
                 if "=" not in pair:
-                    raise DescriptionError(f"{where}: \"{pair}\" in {spec} is not field=value")
+                    raise DescriptionError(f"{where}: \"{pair}\" in {item} is not field=value")
                 k, v = (t.strip() for t in pair.split("=", 1))
                 if k in texts:
-                    raise DescriptionError(f"{where}: {spec} sets {k} twice")
+                    raise DescriptionError(f"{where}: {item} sets {k} twice")
                 texts[k] = v
         names = kinds.split("|")
         for n in names:
@@ -255,12 +255,12 @@ def parse_placements(tokens, level, start, length, prefabs, where):
             picked.append(prop_fields(n, prefabs[n], texts, where, extra))
         if choice:
             if i + 1 >= len(tokens):
-                raise DescriptionError(f"{where}: {spec} needs its distance")
+                raise DescriptionError(f"{where}: {item} needs its distance")
             offsets = parse_offsets(tokens[i + 1], where)
             i += 2
         else:
             if i + 2 >= len(tokens):
-                raise DescriptionError(f"{where}: {spec} needs a lane (L, C, R, l, r or a number) and a distance")
+                raise DescriptionError(f"{where}: {item} needs a lane (L, C, R, l, r or a number) and a distance")
             lane, _, height = tokens[i + 1].partition("^")
             try:
                 x = LANES[lane] if lane in LANES else number(lane)
@@ -274,7 +274,7 @@ def parse_placements(tokens, level, start, length, prefabs, where):
             i += 3
         for off in offsets:
             if off < 0 or off > length:
-                raise DescriptionError(f"{where}: {spec} at {fmt(off)} lies outside its segment of {fmt(length)}")
+                raise DescriptionError(f"{where}: {item} at {fmt(off)} lies outside its segment of {fmt(length)}")
             z = start + off
             if choice:
                 # Two gates under one node: taking either hides the pair (the gates' `parent`).
