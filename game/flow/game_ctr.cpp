@@ -51,6 +51,11 @@ Level* GameCtr::GetLevel() const {
 }
 
 void GameCtr::SetIsGameOver(bool v) {
+    if (v && isGameOver) {
+        // A second hazard of a run that has already failed (a dive into water while the first
+        // splash plays, a fall after it): the run ends once, with one lose screen and one end event.
+        return;
+    }
     isGameOver = v;
     if (v) {
         UIController::Instance().Get<LoseForm>(true, 0);

@@ -351,35 +351,43 @@ prefab(node("SwimPath_Pool", comps=[
 DECK_TOP = 1.2
 DECK_Z0, DECK_Z1 = 3.0, 6.0
 LAND_Z0, DRONE_LEN = 21.0, 25.0
-DRONE_Y = DECK_TOP + 2.45
+# The bar she hangs from is BAR_Y above the deck (her raised hands), the pods BAR_DROP over it.
+BAR_Y, BAR_DROP = 1.87, 0.36
+DRONE_Y = DECK_TOP + BAR_Y + BAR_DROP
 ramp_len = math.hypot(DECK_Z0, DECK_TOP)
 ramp_angle = math.degrees(math.atan2(DECK_TOP, DECK_Z0))
 
 
 def rotor(i, x, z):
-    return node(f"Rotor{i}", pos=[x, 0.14, z], children=[
-        shape("Hub", "PropCylinder", DRONE_DARK, scale=[0.1, 0.1, 0.1]),
-        shape("Blur", "PropDisc", ROTOR, pos=[0, 0.04, 0], scale=[0.7, 1, 0.7]),
-        shape("Blade", "FeatBlade", DRONE_DARK, pos=[0, 0.05, 0], scale=[0.66, 1, 1.2]),
+    return node(f"Rotor{i}", pos=[x, 0.13, z], children=[
+        shape("Hub", "PropCylinder", DRONE_DARK, scale=[0.08, 0.1, 0.08]),
+        shape("Blur", "PropDisc", ROTOR, pos=[0, 0.04, 0], scale=[0.56, 1, 0.56]),
+        shape("Blade", "FeatBlade", DRONE_DARK, pos=[0, 0.05, 0], scale=[0.54, 1, 1.2]),
     ])
 
 
-arms = []
+# Two rotor pods, one on each side of her line, carry the bar she hangs from between their struts:
+# nothing but the bar lies on her line (the drone follows her x, and so does the follow camera),
+# so when the drone stays behind at the end point the camera passes over the bar and between the
+# pods instead of through a hull.
+POD_X = 0.85
+pods = []
 rotors = []
-for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-    arms.append(shape(f"Arm{i}", "PropBox", DRONE_DARK, pos=[0.24 * sx, 0.04, 0.24 * sz],
-                      rot=[0, 45 if sx * sz > 0 else -45, 0], scale=[0.06, 0.05, 0.62]))
-    rotors.append(rotor(i, 0.44 * sx, 0.44 * sz))
+for side, sx in (("Left", -1), ("Right", 1)):
+    pods += [
+        shape(f"Pod{side}", "PropRoundBox", DRONE_BODY, pos=[POD_X * sx, 0, 0], scale=[0.3, 0.18, 0.62]),
+        shape(f"Dome{side}", "PropSphere", DRONE_DARK, pos=[POD_X * sx, 0.09, 0.04], scale=[0.18, 0.1, 0.26]),
+        shape(f"Lamp{side}", "PropSphere", LAMP_GREEN, pos=[POD_X * sx, 0.02, 0.31], scale=0.06),
+        shape(f"Strut{side}", "PropCylinder", METAL, pos=[POD_X * sx, -BAR_DROP / 2, 0], scale=[0.04, BAR_DROP, 0.04]),
+    ]
+    for k, sz in enumerate((-1, 1)):
+        rotors.append(rotor(len(rotors), POD_X * sx, 0.3 * sz))
 drone_model = node("Drone", pos=[0, DRONE_Y, (DECK_Z0 + DECK_Z1) / 2 + 0.5], children=[
-    node("Body", children=[
-        shape("Hull", "PropRoundBox", DRONE_BODY, scale=[0.5, 0.2, 0.62]),
-        shape("Dome", "PropSphere", DRONE_DARK, pos=[0, 0.1, 0.05], scale=[0.28, 0.12, 0.3]),
-        shape("Lamp", "PropSphere", LAMP_GREEN, pos=[0, 0.02, 0.31], scale=0.07),
-        # The bar she holds on to, hanging from two struts.
-        shape("StrutLeft", "PropCylinder", METAL, pos=[-0.2, -0.3, 0], scale=[0.03, 0.56, 0.03]),
-        shape("StrutRight", "PropCylinder", METAL, pos=[0.2, -0.3, 0], scale=[0.03, 0.56, 0.03]),
-        shape("Bar", "PropCylinder", DRONE_BODY, pos=[0, -0.58, 0], rot=[0, 0, 90], scale=[0.06, 0.55, 0.06]),
-    ] + arms + rotors),
+    node("Body", children=pods + [
+        # The bar she holds on to, from strut to strut.
+        shape("Bar", "PropCylinder", DRONE_BODY, pos=[0, -BAR_DROP, 0], rot=[0, 0, 90],
+              scale=[0.06, 2 * POD_X + 0.1, 0.06]),
+    ] + rotors),
 ])
 
 
@@ -421,8 +429,11 @@ prefab(node("UAV_Drone", layer="Prop", comps=[
 ]))
 
 # ---------------------------------------------------------------------------------------------
-# Hole (Spone): an opening in the track in front of a wall, with a way out beyond it. A slim runner
-# dives in and comes up 5 units on; a runner of at least HoleEnergy gets stuck in it.
+# Hole (Spone): an opening in the track in front of a low wall, with a way out beyond it. A slim
+# runner dives in and comes up 5 units on; a runner of at least HoleEnergy gets stuck in it.
+#
+# The wall stays well below the follow camera (2.7 above the track, 4.2 behind her): the camera
+# passes over it with room to spare, and the runner coming up behind it stays in sight over its top.
 
 HOLE_LEN = 10.0
 HOLE_Z = 2.8  # the hole's centre
@@ -430,6 +441,7 @@ OPEN_W = 1.6
 IN_Z0, IN_Z1 = 2.0, 3.6
 WALL_Z0, WALL_Z1 = 3.6, 4.0
 OUT_Z0, OUT_Z1 = 4.0, 5.2
+HOLE_WALL_H = 1.2
 
 
 def pit(name, z0, z1):
@@ -451,8 +463,9 @@ def pit(name, z0, z1):
     ])
 
 
-def figure_icon(name, x, fat, ok):
-    """A sign's picture: a round badge with a slim or a full figure, green (fits) or red (does not)."""
+def figure_icon(name, x, y, fat, ok, size=1.0):
+    """A sign's picture: a round badge (0.9 across at size 1) with a slim or a full figure, green
+    (fits) or red (does not)."""
     kids = [shape("Badge", "PropCylinder", SIGN_OK if ok else SIGN_NO, rot=[90, 0, 0], scale=[0.9, 0.04, 0.9]),
             shape("Head", "PropSphere", SIGN_WHITE, pos=[0, 0.24, -0.03], scale=[0.13, 0.13, 0.04])]
     if fat:
@@ -465,7 +478,7 @@ def figure_icon(name, x, fat, ok):
                  shape("LegRight", "PropRoundBox", SIGN_WHITE, pos=[0.04, -0.22, -0.03], scale=[0.05, 0.24, 0.04])]
     if not ok:
         kids.append(shape("Cross", "PropBox", SIGN_WHITE, pos=[0, 0, -0.05], rot=[0, 0, 45], scale=[0.8, 0.08, 0.03]))
-    return node(name, pos=[x, 1.75, 0], children=kids)
+    return node(name, pos=[x, y, 0], scale=size, children=kids)
 
 
 prefab(node("Hole_Tunnel", layer="Prop", comps=[
@@ -481,11 +494,12 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     ground("Runout", OUT_Z1, HOLE_LEN),
     node("Hole", pos=[0, 0, HOLE_Z]),
     hazard_stripes("Warning", [0, 0.005, 0.6], 4.0),
-    # The wall over the tunnel: only the way under it goes through.
-    node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, 2.4, WALL_Z1 - WALL_Z0) + [
+    # The wall over the tunnel: only the way under it goes through. Its signs sit on its face on
+    # both sides of the tunnel's mouth.
+    node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, HOLE_WALL_H, WALL_Z1 - WALL_Z0) + [
         shape("Arch", "PropDisc", HOLE_DARK, pos=[0, 0.0, -0.21], rot=[-90, 0, 0], scale=[1.5, 1, 1.3]),
-        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -0.6, False, True),
-                                                    figure_icon("Stuck", 0.6, True, False)]),
+        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, 0.6, False, True, 0.8),
+                                                    figure_icon("Stuck", 1.38, 0.6, True, False, 0.8)]),
     ]),
 ]))
 
@@ -493,31 +507,45 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
 # Break wall (BreakWall, BreakWallBlock): a wall of toy blocks across the track with its volume in
 # front. The blocks rest kinematic in holders turned to face the runner (a block's local -z points
 # into the wall) until the wall gives way.
+#
+# The blocks are light, so the push a block gets when a strong runner bursts through (up to 0.5
+# sideways and 1 up, mass-dependent) throws it up out of the wall, and the wall is low, so the
+# blocks thrown up stay below the follow camera (2.7 above the track) as it passes over them.
 
-BLOCK = [0.64, 0.48, 0.5]
-COLS, ROWS = 6, 4
+BLOCK = [0.32, 0.32, 0.32]
+COLS, ROWS = 12, 3
+BLOCK_MASS = 0.2
+BLOCK_BOUNCE = 0.45
+BLOCK_FRICTION = 0.15
+WALL_H = ROWS * BLOCK[1] * 1.005
 blocks = []
 for row in range(ROWS):
-    for col in range(COLS):
-        x = -BLOCK[0] * (COLS - 1) / 2 * 1.03 + col * BLOCK[0] * 1.03
+    # Rows are laid in a bond, every other one shifted by half a block: a block rests on two
+    # below it, so the blocks over a gap she bursts lose their hold and tumble in after her.
+    count = COLS - row % 2
+    for col in range(count):
+        x = (col - (count - 1) / 2) * BLOCK[0] * 1.03
         y = BLOCK[1] / 2 + row * BLOCK[1] * 1.005
         m = BLOCKS[(row + col) % len(BLOCKS)]
         blocks.append(node(f"Slot{row}_{col}", pos=[x, y, BLOCK[2] / 2], rot=[0, 180, 0], children=[
             node("Block", layer="Prop", comps=[
-                {"$type": "Rigidbody", "mass": 1.0, "isKinematic": True, "useGravity": True},
-                box_collider(BLOCK),
+                {"$type": "Rigidbody", "mass": BLOCK_MASS, "isKinematic": True, "useGravity": True},
+                dict(box_collider(BLOCK), bounciness=BLOCK_BOUNCE, friction=BLOCK_FRICTION),
                 {"$type": "BreakWallBlock", "body": f"Slot{row}_{col}/Block", "blendShape": "None", "blendShapeValue": 0},
             ], children=[
                 shape("Brick", "PropRoundBox", m, scale=BLOCK),
-                shape("Stud", "PropCylinder", m, pos=[0, 0, 0.27], rot=[90, 0, 0], scale=[0.22, 0.06, 0.22]),
+                shape("Stud", "PropCylinder", m, pos=[0, 0, BLOCK[2] / 2 + 0.02], rot=[90, 0, 0],
+                      scale=[0.22, 0.06, 0.22]),
             ]),
         ]))
 prefab(node("BreakWall_Blocks", layer="Prop", comps=[
     {"$type": "BreakWall", "energy": 40, "blendShape": "None", "blendShapeValue": 0},
     box_collider([4.0, 2.2, 1.6], trigger=True, center=[0, 1.1, -0.8]),
 ], children=blocks + [
-    shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, 1.1, BLOCK[2] / 2], scale=[0.26, 2.2, 0.7]),
-    shape("PostRight", "PropRoundBox", STONE, pos=[2.15, 1.1, BLOCK[2] / 2], scale=[0.26, 2.2, 0.7]),
+    shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
+          scale=[0.26, WALL_H + 0.2, 0.6]),
+    shape("PostRight", "PropRoundBox", STONE, pos=[2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
+          scale=[0.26, WALL_H + 0.2, 0.6]),
     hazard_stripes("Warning", [0, 0.005, -1.6], 4.0),
 ]))
 

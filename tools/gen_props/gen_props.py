@@ -788,7 +788,7 @@ prefab("Props", node("SingleLogBridge", layer="Prop", comps=[
 # Trampolines: a launcher with its bouncing pad, and the landing zone beyond the gap.
 
 prefab("Props", node("Trampoline", layer="Prop", comps=[
-    {"$type": "Trampoline", "jumpForce": [0, 30, 16], "exit": False, "speed": 100, "isEnter": False,
+    {"$type": "Trampoline", "jumpForce": [0, 15, 24], "exit": False, "speed": 100, "isEnter": False,
      "blendShape": "None", "blendShapeValue": 0},
     box_collider([2.6, 1.4, 2.2], trigger=True, center=[0, 0.7, 0]),
 ], children=[
@@ -1006,11 +1006,13 @@ gallery += [
     put("Road_Raised", 0, 68),
     put("Treadmill", 0, 81.5),
     put("GlassBridge", 0, 90), put("SingleLogBridge", 0, 100),
-    # She meets the launcher's volume 1.1 before its middle (117.4) and would come down 9.6 on;
-    # the landing zone's tall volume catches her on the way down once she is over it (from 7.8
-    # on) and she drops where it caught her. It starts a metre past the gap (120 to 125), so she
-    # drops onto the road.
-    put("Trampoline", 0, 118.5), put("Trampoline_Landing", 0, 126),
+    # She meets the launcher's volume 1.1 before its middle (117.7); the landing zone's tall
+    # volume catches her in the air as soon as she is over it and she drops where it caught her.
+    # It starts a metre past the gap (120 to 125), so she drops onto the road. The gallery's gap is
+    # wider than the levels' 3, so this launcher throws her further forward in the same low arc.
+    instance("Trampoline", name="Trampoline@118", pos=[0, 0, 118.8],
+             overrides=[{"component": "Trampoline", "fields": {"jumpForce": [0, 15, 30]}}]),
+    put("Trampoline_Landing", 0, 126),
     put("Enemy_Female", 0, 140), put("Enemy_Girl", 0.8, 150), put("BreakWall_Blocks", 0, 160),
     put("Hole_Tunnel", 0, 165), put("Water_Right", 0, 175), put("Slideway_ThreeLanes", 0, 185),
     put("SwimPath_Pool", 0, 225), put("UAV_Drone", 0, 255),

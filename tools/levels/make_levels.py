@@ -9,10 +9,16 @@ rows of `Tables/LevelConfig.asset` in table order. The format is described in do
 
     tools/levels/make_levels.py            # write the prefabs and the table
     tools/levels/make_levels.py --check    # exit 1 when a committed file differs from what it makes
+    tools/levels/make_levels.py FILE...    # only read these descriptions, write nothing
+
+A description the tool cannot expand into a level the game plays (an unknown prop or field, a
+value of the wrong type, a second finish, a number that is not finite, a file that is not UTF-8
+text, ...) stops it with exit status 1 and one line `make_levels: FILE:LINE: what is wrong`.
 """
 
 import argparse
 import json
+import math
 import os
 import re
 import sys
@@ -30,10 +36,45 @@ PIECES = [(10, "Track_Straight"), (5, "Track_Short")]
 FINISH_LENGTH = 15
 FINISH_AT = 3
 MODES = {"normal": 0, "challenge": 1}
+# The longest road or gap: far longer than any level, short enough to lay.
+MAX_SEGMENT = 1000
+# Root components of prefabs that cannot be placed as props: a whole level, and the finish (each
+# level has exactly one, laid by its `finish` line).
+NOT_PROPS = {"Level": "is a level, not a prop",
+             "LevelEnd": "is the finish, which the finish line lays (a level has exactly one)"}
 
 
 class DescriptionError(Exception):
     """A line of a description that cannot be expanded; the message names the file and line."""
+
+
+def shown(path):
+    """A path as messages name it: relative to the checkout when inside it."""
+    full = os.path.abspath(path)
+    return os.path.relpath(full, ROOT) if full.startswith(ROOT + os.sep) else path
+
+
+def read_text(path):
+    """A description's lines; a file that cannot be read or is not UTF-8 text is an error naming
+    the file (and the line of the first byte that is not UTF-8)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        raise DescriptionError(f"{shown(path)}: cannot be read: {e.strerror}") from None
+    try:
+        return data.decode("utf-8").splitlines()
+    except UnicodeDecodeError as e:
+        line = data[: e.start].count(b"\n") + 1
+        raise DescriptionError(f"{shown(path)}:{line}: not UTF-8 text (byte 0x{data[e.start]:02x})") from None
+
+
+def number(text):
+    """A finite number, else ValueError (`nan`, `inf` and `1e999` are not numbers of a level)."""
+    v = float(text)
+    if not math.isfinite(v):
+        raise ValueError(text)
+    return v
 
 
 def fmt(v):
@@ -52,45 +93,76 @@ def package_prefabs():
     return found
 
 
-def root_component(path, fields=()):
-    """The class of the component on a prefab's root that a designer tunes: the first that has
-    every field named (the prop beside its animator or collider), else the first."""
-    with open(path, encoding="utf-8") as f:
-        root = json.load(f)["root"]
-    comps = root.get("components", [])
+_roots = {}
+
+
+def root_components(path):
+    """The components on a prefab's root, read once."""
+    if path not in _roots:
+        try:
+            with open(path, encoding="utf-8") as f:
+                comps = json.load(f)["root"].get("components", [])
+        except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
+            raise DescriptionError(f"{shown(path)}: the prefab cannot be read ({e})") from None
+        _roots[path] = [c for c in comps if isinstance(c, dict) and "$type" in c]
+    return _roots[path]
+
+
+def root_component(name, path, fields, where):
+    """The component on a prefab's root that a designer tunes: the first that has every field
+    named (the prop beside its animator or collider), else the first; None with no fields."""
+    comps = root_components(path)
+    if not fields:
+        return None
     for comp in comps:
-        if fields and all(k in comp for k in fields):
-            return comp["$type"]
-    return comps[0]["$type"] if comps else None
+        if all(k in comp for k in fields):
+            return comp
+    if not comps:
+        raise DescriptionError(f"{where}: {name} has no component on its root to set fields of")
+    first = comps[0]
+    unknown = next(k for k in fields if k not in first)
+    known = ", ".join(k for k in first if k != "$type")
+    raise DescriptionError(f"{where}: {name} has no field \"{unknown}\" (its {first['$type']} has {known})")
 
 
-def parse_value(text):
-    if text in ("true", "false"):
+def parse_value(name, field, text, shipped, where):
+    """A field's value as written in a description, read as the type of the prefab's own value."""
+    bad = f"{where}: {name}'s {field} takes"
+    written = text if text.startswith('"') else f'"{text}"'
+    if isinstance(shipped, bool):
+        if text not in ("true", "false"):
+            raise DescriptionError(f"{bad} true or false, not {written}")
         return text == "true"
-    try:
-        return int(text)
-    except ValueError:
-        pass
-    try:
-        return float(text)
-    except ValueError:
+    if isinstance(shipped, (int, float)):
+        try:
+            v = number(text)
+        except ValueError:
+            raise DescriptionError(f"{bad} a finite number, not {written}") from None
+        # Whole numbers are written as the description writes them: 60 stays 60, 60.0 a fraction.
+        return int(v) if re.fullmatch(r"[-+]?\d+", text) else v
+    if isinstance(shipped, str):
+        if len(text) >= 2 and text[0] == text[-1] == '"':
+            text = text[1:-1]
+        if not text or '"' in text:
+            raise DescriptionError(f"{bad} a word, not {written}")
         return text
+    raise DescriptionError(f"{where}: {name}'s {field} is a reference or a list, which a description cannot set")
 
 
 def parse_offsets(text, where):
     """`4`, `4,8,12` or `4:16:4` (first:last:step, both ends included) -> offsets in metres."""
     out = []
     for part in text.split(","):
-        m = re.fullmatch(r"(-?[\d.]+):(-?[\d.]+):([\d.]+)", part)
         try:
-            if m:
-                a, b, s = (float(g) for g in m.groups())
-                if s <= 0:
-                    raise ValueError
-                n = int(round((b - a) / s))
-                out += [a + i * s for i in range(n + 1)]
+            if ":" in part:
+                a, b, s = (number(g) for g in part.split(":"))
+                n = (b - a) / s if s > 0 else -1
+                if n < 0 or abs(n - round(n)) > 1e-6:
+                    raise DescriptionError(f"{where}: \"{part}\" is not first:last:step from first up to last in "
+                                           "steps that end on it (4:16:4)")
+                out += [a + i * s for i in range(int(round(n)) + 1)]
             else:
-                out.append(float(part))
+                out.append(number(part))
         except ValueError:
             raise DescriptionError(f"{where}: \"{text}\" is not a distance list (4 or 4,8 or 4:16:4)") from None
     return out
@@ -105,7 +177,7 @@ class Level:
         self.children = [{"prefab": "Track_Start", "name": "Start", "transform": {"position": [0, 0, 0]}}]
         self.props = []
         self.names = set()
-        self.finished = False
+        self.finished = None  # the line of the finish
 
     def unique(self, base):
         name, n = base, 2
@@ -129,87 +201,106 @@ class Level:
             left -= size
 
 
-def instance(level, prefab, x, z, fields, component, where, y=0.0):
+def instance(level, prefab, x, z, fields, component, y=0.0):
     node = {"prefab": prefab, "name": level.unique(f"{prefab}@{fmt(z)}"),
             "transform": {"position": [fmt(x), fmt(y), fmt(z)]}}
     if fields:
-        if not component:
-            raise DescriptionError(f"{where}: {prefab} has no component on its root to set fields of")
-        node["overrides"] = [{"component": component, "fields": fields}]
+        node["overrides"] = [{"component": component["$type"], "fields": fields}]
     return node
+
+
+def prop_fields(name, path, texts, where, extra=()):
+    """The component of prefab `name` that the fields written for it (field -> text) and the
+    tool's own fields `extra` belong to, and the written fields read as that component's types."""
+    comp = root_component(name, path, list(texts) + list(extra), where)
+    if not comp:
+        return None, {}
+    return comp, {k: parse_value(name, k, v, comp[k], where) for k, v in texts.items()}
 
 
 def parse_placements(tokens, level, start, length, prefabs, where):
     """PREFAB[{field=value,...}] LANE[^HEIGHT] OFFSETS, or GATE|GATE OFFSETS (a choice of two)."""
     i = 0
     while i < len(tokens):
-        spec = tokens[i]
-        m = re.fullmatch(r"([^{}]+?)(?:\{([^}]*)\})?", spec)
+        item = tokens[i]
+        m = re.fullmatch(r"([^{}]+?)(?:\{([^{}]*)\})?", item)
+        if not m:
+            raise DescriptionError(f"{where}: \"{item}\" is not PREFAB or PREFAB{{field=value,...}}")
         kinds, field_text = m.group(1), m.group(2)
-        fields = {}
+        texts = {}
         if field_text:
             for pair in field_text.split(","):
                 if "=" not in pair:
-                    raise DescriptionError(f"{where}: \"{pair}\" in {spec} is not field=value")
-                k, v = pair.split("=", 1)
-                fields[k.strip()] = parse_value(v.strip())
+                    raise DescriptionError(f"{where}: \"{pair}\" in {item} is not field=value")
+                k, v = (t.strip() for t in pair.split("=", 1))
+                if k in texts:
+                    raise DescriptionError(f"{where}: {item} sets {k} twice")
+                texts[k] = v
         names = kinds.split("|")
         for n in names:
             if n not in prefabs:
                 raise DescriptionError(f"{where}: no prefab \"{n}\" in the package")
+            for comp in root_components(prefabs[n]):
+                if comp["$type"] in NOT_PROPS:
+                    raise DescriptionError(f"{where}: {n} {NOT_PROPS[comp['$type']]}")
         choice = len(names) == 2
         if len(names) > 2:
             raise DescriptionError(f"{where}: a choice is two gates, not {len(names)}")
+        # Two gates of a choice get the tool's `parent`: a prefab without that field is no gate.
+        extra = ("parent",) if choice else ()
+        picked = []
+        for n in names:
+            if choice and not any("parent" in c for c in root_components(prefabs[n])):
+                raise DescriptionError(f"{where}: {n} is not a gate, so it cannot stand in a choice")
+            picked.append(prop_fields(n, prefabs[n], texts, where, extra))
         if choice:
             if i + 1 >= len(tokens):
-                raise DescriptionError(f"{where}: {spec} needs its distance")
+                raise DescriptionError(f"{where}: {item} needs its distance")
             offsets = parse_offsets(tokens[i + 1], where)
             i += 2
         else:
             if i + 2 >= len(tokens):
-                raise DescriptionError(f"{where}: {spec} needs a lane (L, C, R, l, r or a number) and a distance")
+                raise DescriptionError(f"{where}: {item} needs a lane (L, C, R, l, r or a number) and a distance")
             lane, _, height = tokens[i + 1].partition("^")
             try:
-                x = LANES[lane] if lane in LANES else float(lane)
+                x = LANES[lane] if lane in LANES else number(lane)
             except ValueError:
                 raise DescriptionError(f"{where}: \"{lane}\" is not a lane (L, C, R, l, r or a number)") from None
             try:
-                y = float(height) if height else 0.0
+                y = number(height) if height else 0.0
             except ValueError:
                 raise DescriptionError(f"{where}: \"{height}\" in {tokens[i + 1]} is not a height") from None
             offsets = parse_offsets(tokens[i + 2], where)
             i += 3
         for off in offsets:
             if off < 0 or off > length:
-                raise DescriptionError(f"{where}: {spec} at {fmt(off)} lies outside its segment of {fmt(length)}")
+                raise DescriptionError(f"{where}: {item} at {fmt(off)} lies outside its segment of {fmt(length)}")
             z = start + off
             if choice:
                 # Two gates under one node: taking either hides the pair (the gates' `parent`).
                 group = level.unique(f"Choice@{fmt(z)}")
                 kids = []
-                for n, side in zip(names, (-1.0, 1.0)):
-                    comp = root_component(prefabs[n], fields)
-                    kid = instance(level, n, side, 0, dict(fields, parent=group), comp, where)
-                    kids.append(kid)
+                for n, side, (comp, fields) in zip(names, (-1.0, 1.0), picked):
+                    kids.append(instance(level, n, side, 0, dict(fields, parent=group), comp))
                 level.props.append({"name": group, "transform": {"position": [0, 0, fmt(z)]}, "children": kids})
             else:
-                comp = root_component(prefabs[names[0]], fields)
-                level.props.append(instance(level, names[0], x, z, fields, comp, where, y))
+                comp, fields = picked[0]
+                level.props.append(instance(level, names[0], x, z, fields, comp, y))
 
 
 def parse_level(path, prefabs):
     name = os.path.splitext(os.path.basename(path))[0]
-    rel = os.path.relpath(path, ROOT)
+    rel = shown(path)
     level = Level(name, rel)
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    for number, raw in enumerate(lines, 1):
-        where = f"{rel}:{number}"
+    for line, raw in enumerate(read_text(path), 1):
+        where = f"{rel}:{line}"
         text = raw.split("#", 1)[0].strip()
         if not text:
             continue
         tokens = text.split()
         word = tokens[0]
+        if level.finished and word == "finish":
+            raise DescriptionError(f"{where}: a second finish (the level's finish is on line {level.finished})")
         if level.finished:
             raise DescriptionError(f"{where}: nothing may follow the finish")
         if word == "energy":
@@ -220,11 +311,11 @@ def parse_level(path, prefabs):
             if len(tokens) < 2:
                 raise DescriptionError(f"{where}: {word} needs its length in metres")
             try:
-                length = float(tokens[1])
+                length = number(tokens[1])
             except ValueError:
                 raise DescriptionError(f"{where}: \"{tokens[1]}\" is not a length") from None
-            if length <= 0:
-                raise DescriptionError(f"{where}: a {word} must be longer than 0")
+            if length <= 0 or length > MAX_SEGMENT:
+                raise DescriptionError(f"{where}: a {word} must be longer than 0 and at most {MAX_SEGMENT} m")
             if word == "road":
                 level.lay_road(length, where)
             parse_placements(tokens[2:], level, level.z, length, prefabs, where)
@@ -237,7 +328,7 @@ def parse_level(path, prefabs):
             )
             parse_placements(tokens[1:], level, level.z, FINISH_LENGTH, prefabs, where)
             level.z += FINISH_LENGTH
-            level.finished = True
+            level.finished = line
         else:
             raise DescriptionError(f"{where}: unknown line \"{word}\" (energy, road, gap, finish)")
     if level.energy is None:
@@ -254,17 +345,16 @@ def parse_level(path, prefabs):
 
 def parse_table(path):
     rows = []
-    rel = os.path.relpath(path, ROOT)
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f.read().splitlines(), 1):
-            text = raw.split("#", 1)[0].strip()
-            if not text:
-                continue
-            parts = text.split()
-            if len(parts) != 4 or parts[2] not in MODES or not parts[0].isdigit() or not parts[3].isdigit():
-                raise DescriptionError(f"{rel}:{number}: a row is ID TEMPLATE normal|challenge UNLOCK")
-            rows.append({"ID": int(parts[0]), "TemplatePath": parts[1], "Mode": MODES[parts[2]],
-                         "LevelUnlock": int(parts[3])})
+    rel = shown(path)
+    for line, raw in enumerate(read_text(path), 1):
+        text = raw.split("#", 1)[0].strip()
+        if not text:
+            continue
+        parts = text.split()
+        if len(parts) != 4 or parts[2] not in MODES or not parts[0].isdigit() or not parts[3].isdigit():
+            raise DescriptionError(f"{rel}:{line}: a row is ID TEMPLATE normal|challenge UNLOCK")
+        rows.append({"ID": int(parts[0]), "TemplatePath": parts[1], "Mode": MODES[parts[2]],
+                     "LevelUnlock": int(parts[3])})
     ids = [r["ID"] for r in rows]
     if len(set(ids)) != len(ids):
         raise DescriptionError(f"{rel}: row ids must be unique")
@@ -297,8 +387,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare with the committed files, write nothing")
     parser.add_argument("--lengths", action="store_true", help="print each level's track length")
+    parser.add_argument("descriptions", nargs="*", metavar="FILE",
+                        help="only read these level descriptions and write nothing")
     args = parser.parse_args()
     try:
+        if args.descriptions:
+            prefabs = package_prefabs()
+            for path in args.descriptions:
+                parse_level(path, prefabs)
+            print(f"{len(args.descriptions)} of {len(args.descriptions)} descriptions expand")
+            return 0
         files, lengths = build()
     except DescriptionError as e:
         print(f"make_levels: {e}", file=sys.stderr)

@@ -156,6 +156,7 @@ TEST_F(GameCtrTest, AFailedChallengeRunLogsChallengeAndReplayReturnsToTheProgres
     PlayerDataCtr::PlayerData()->LevelIndex = 4;
     ctr.LoadChallengeLevel(103);
     ctr.SetIsGameOver(true);
+    ctr.SetIsGameOver(true); // a second hazard in the same run: the run has already ended
     EXPECT_TRUE(ctr.IsGameOver());
     ASSERT_EQ(EventsNamed("run_failed").size(), 1u);
 

@@ -62,6 +62,8 @@ protected:
         }
     }
     engine::Vec3 Pos() const { return runner->transform()->Position(); }
+    /// The top of her head (her collider is 1.75 high).
+    engine::Vec3 Head() const { return Pos() + engine::Vec3(0.0f, 1.75f, 0.0f); }
     /// Carries the runner forward by `dz` every frame of 1/60 s (0.25: her running speed), for
     /// `frames` frames or until `done`.
     template <class Done> void Carry(float dz, int frames, Done done) {

@@ -2,10 +2,15 @@
 // level with the runner made from her template, and the runner is put at the props one after
 // the other. Every reaction comes from real physics contacts with the shipped prefabs.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "engine/core/random.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/finish/level_end.h"
@@ -72,12 +77,15 @@ TEST_F(GalleryTest, TrampolineThrowsTheRunnerOverTheGapIntoTheLandingZone) {
     ASSERT_TRUE(runner->isEnterTrampoline);
     EXPECT_EQ(engine::Physics::Gravity(), engine::Vec3(0.0f, -100.0f, 0.0f));
     float landedAt = 0.0f;
+    float highestHead = 0.0f; // viewport height of the top of her head (1 is the top of the screen)
     for (int i = 0; i < 120 && landedAt == 0.0f; ++i) {
         Step();
+        highestHead = std::max(highestHead, engine::Camera::Main()->WorldToViewportPoint(Head()).y);
         if (!runner->isEnterTrampoline) {
             landedAt = Pos().z;
         }
     }
+    EXPECT_LT(highestHead, 0.85f) << "the follow camera keeps her below the in-game screen's energy bar";
     ASSERT_NE(landedAt, 0.0f) << "she never reached the landing zone";
     EXPECT_GT(landedAt, 125.5f) << "clear of the gap, which ends at 125";
     EXPECT_LT(landedAt, 127.0f) << "caught as soon as she is over the landing zone";
@@ -111,6 +119,49 @@ protected:
         return done();
     }
     size_t Failures() const { return EventsNamed("run_failed").size(); }
+
+    /// The world box of everything drawn under `root`.
+    static engine::Bounds DrawnBounds(engine::GameObject* root) {
+        std::vector<engine::MeshRenderer*> parts = root->GetComponentsInChildren<engine::MeshRenderer>(false);
+        engine::Bounds all = parts.empty() ? engine::Bounds() : parts.front()->GetBounds();
+        for (engine::MeshRenderer* part : parts) {
+            all.Encapsulate(part->GetBounds());
+        }
+        return all;
+    }
+    /// How close the main camera is to anything drawn under `root` (0: inside its box).
+    static float CameraClearance(engine::GameObject* root) {
+        const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
+        float nearest = 1e9f;
+        for (engine::MeshRenderer* part : root->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+            const engine::Bounds b = part->GetBounds();
+            nearest =
+                std::min(nearest, glm::length(glm::max(glm::abs(eye - b.center) - b.extents, engine::Vec3(0.0f))));
+        }
+        return nearest;
+    }
+    /// Whether the line from the main camera to `point` passes through `box`.
+    static bool Hides(const engine::Bounds& box, engine::Vec3 point) {
+        const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
+        float enter = 0.0f;
+        float leave = 1.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = point[axis] - eye[axis];
+            const float lo = box.Min()[axis] - eye[axis];
+            const float hi = box.Max()[axis] - eye[axis];
+            if (std::abs(d) < 1e-6f) {
+                if (lo > 0.0f || hi < 0.0f) {
+                    return false;
+                }
+                continue;
+            }
+            const float a = std::min(lo / d, hi / d);
+            const float b = std::max(lo / d, hi / d);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+        }
+        return enter <= leave;
+    }
 };
 
 TEST_F(FeatureGalleryTest, TheBoxersPunchClipKnocksTheRunnerBackAndTakesEnergyAgain) {
@@ -225,6 +276,80 @@ TEST_F(FeatureGalleryTest, TheBlockWallThrowsAWeakRunnerBackAndGivesWayToAStrong
     for (const auto& block : wall->blocks) {
         EXPECT_FALSE(block->body->IsKinematic());
     }
+}
+
+// ---- What the follow camera sees at the features (it keeps 2.7 above the track, 4.2 behind her) ----
+
+TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpBehindIt) {
+    engine::GameObject* wall = Prop("Hole_Tunnel@165/Wall");
+    ASSERT_NE(wall, nullptr);
+    const engine::Bounds wallBox = DrawnBounds(wall);
+    Place(0.0f, 164.0f); // the gallery's 20 energy: she fits through
+    Carry(0.25f, 20, [&] { return !runner->IsCanMove(); });
+    ASSERT_FALSE(runner->IsCanMove()) << "diving";
+    ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
+    float clearance = 1e9f;
+    int hidden = 0;
+    Carry(0.25f, 40, [&] {
+        clearance = std::min(clearance, CameraClearance(wall));
+        hidden += Hides(wallBox, Head()) ? 1 : 0;
+        return false;
+    });
+    EXPECT_GT(Pos().z, wallBox.Max().z + 4.2f) << "the camera is past the wall";
+    EXPECT_GT(clearance, 1.0f) << "the camera passes well over the wall";
+    EXPECT_EQ(hidden, 0) << "frames in which the wall hides her head once she is up behind it";
+}
+
+class BlockWallLaneTest : public FeatureGalleryTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfThem) {
+    auto* wall = Prop("BreakWall_Blocks@160")->GetComponent<BreakWall>();
+    ASSERT_NE(wall, nullptr);
+    runner->InitEnergy(70.0f);
+    engine::Random::InitState(1); // the blocks' pushes are random: the same ones every run
+    Place(GetParam(), 156.0f);
+    std::vector<float> rest;
+    for (const auto& block : wall->blocks) {
+        rest.push_back(block->transform()->Position().y);
+    }
+    ASSERT_FALSE(rest.empty());
+    std::vector<float> highest = rest;
+    float clearance = 1e9f;
+    Carry(0.25f, 60, [&] {
+        clearance = std::min(clearance, CameraClearance(wall->gameObject()));
+        for (size_t i = 0; i < wall->blocks.size(); ++i) {
+            highest[i] = std::max(highest[i], wall->blocks[i]->transform()->Position().y);
+        }
+        return false;
+    });
+    ASSERT_TRUE(wall->Hit());
+    int popped = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        popped += highest[i] > rest[i] + 0.2f ? 1 : 0;
+    }
+    EXPECT_GE(popped, 2) << "blocks thrown up out of the wall where she bursts through";
+    EXPECT_GT(clearance, 0.5f) << "no block comes up to the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, BlockWallLaneTest, ::testing::Values(-1.2f, -0.5f, 0.0f, 0.6f, 1.2f));
+
+TEST_F(FeatureGalleryTest, TheCameraPassesBetweenTheDronesPodsWhereTheDroneStays) {
+    auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
+    ASSERT_NE(drone, nullptr);
+    engine::GameObject* model = drone->uavModel->gameObject();
+    Place(0.0f, 259.2f, 1.22f); // on the launch deck
+    Carry(0.25f, 20, [&] { return runner->isFlying; });
+    ASSERT_TRUE(runner->isFlying);
+    Carry(0.25f, 200, [&] { return !runner->isFlying; });
+    ASSERT_TRUE(drone->end->End());
+    const float stayedAt = drone->uavModel->Position().z;
+    float clearance = 1e9f;
+    Carry(0.25f, 40, [&] {
+        clearance = std::min(clearance, CameraClearance(model));
+        return false;
+    });
+    EXPECT_GT(engine::Camera::Main()->transform()->Position().z, stayedAt + 1.0f) << "the camera is past the drone";
+    EXPECT_GT(clearance, 0.3f) << "the camera keeps clear of the drone it passes";
 }
 
 TEST_F(FeatureGalleryTest, TheHalfPoolDrownsARunnerOnItsWaterSideOnly) {
