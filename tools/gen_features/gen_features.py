@@ -152,6 +152,17 @@ def hazard_stripes(name, pos, width, along_x=True, count=8):
     return node(name, pos=pos, children=kids)
 
 
+def height_follow(z0, z1, bottom=0.0, top=5.0):
+    """A `Road` volume from z0 to z1 over the whole width: while the runner is inside it the follow
+    camera keeps its height above her instead of above the track (as on the raised road), so a
+    feature that lifts her keeps her framed as on the track. It starts where she is on the track
+    and reaches past where she is back on it, so the camera's base height never jumps."""
+    return node("HeightFollow", layer="Prop", comps=[
+        {"$type": "Road", "up": 1, "blendShape": "None", "blendShapeValue": 0},
+        box_collider([4.0, top - bottom, z1 - z0], trigger=True, center=[0, (top + bottom) / 2, (z0 + z1) / 2]),
+    ])
+
+
 def ripples(length, width=4.0, y=0.0, count=5):
     """Foam patches on a water surface (their scale pulses with the water's clip)."""
     kids = []
@@ -239,6 +250,10 @@ SLIDE_LEN = 30.0
 CHUTE_TOP = 0.55
 LANE_X = [-1.3, 0.0, 1.3]
 CHUTE_Z0, CHUTE_Z1 = 5.0, 27.0
+# The hop off the chutes' end rises about 1.8 (her impulse), higher than the run shot shows over
+# a fixed base: the camera follows her height over the whole slideway and this far onto the
+# following road, where she is down again.
+SLIDE_FOLLOW_PAST = 6.0
 
 
 def chute(i, x):
@@ -279,6 +294,9 @@ prefab(node("Slideway_ThreeLanes", layer="Prop", comps=[
     node("Lanes", children=[node(f"Lane{i}", pos=[x, CHUTE_TOP, CHUTE_Z0 + 0.5]) for i, x in enumerate(LANE_X)]),
 ] + [chute(i, x) for i, x in enumerate(LANE_X)] + [
     gantry(1.6),
+    # Above the water's surface: a runner falling off (her collider off, which ends her stay in
+    # it) is not caught again below.
+    height_follow(0.0, SLIDE_LEN + SLIDE_FOLLOW_PAST, bottom=-0.2),
     node("Exit", pos=[0, 0, CHUTE_Z1], layer="Prop", comps=[
         {"$type": "SlidewayExit", "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 3.0, 2.0], trigger=True, center=[0, CHUTE_TOP + 1.5, 0]),
@@ -354,6 +372,10 @@ LAND_Z0, DRONE_LEN = 21.0, 25.0
 # The bar she hangs from is BAR_Y above the deck (her raised hands), the pods BAR_DROP over it.
 BAR_Y, BAR_DROP = 1.87, 0.36
 DRONE_Y = DECK_TOP + BAR_Y + BAR_DROP
+# Over a fixed base the camera's drone shot (4.5 above the track) would hold her, the drone and the
+# launch deck up under the screen's top: the camera follows her height from the ramp's foot, over
+# the flight, and this far onto the following road, where she is down from the drop at the end.
+DRONE_FOLLOW_PAST = 6.0
 ramp_len = math.hypot(DECK_Z0, DECK_TOP)
 ramp_angle = math.degrees(math.atan2(DECK_TOP, DECK_Z0))
 
@@ -415,6 +437,7 @@ prefab(node("UAV_Drone", layer="Prop", comps=[
     pool("Water", DECK_Z1, LAND_Z0),
     ground("Landing", LAND_Z0, DRONE_LEN),
     drone_model,
+    height_follow(0.0, DRONE_LEN + DRONE_FOLLOW_PAST),
     node("End", pos=[0, 0, LAND_Z0 + 1.2], layer="Prop", comps=[
         {"$type": "UAVEndPoint", "up": DECK_TOP, "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 3.6, 1.0], trigger=True, center=[0, 1.8, 0]),

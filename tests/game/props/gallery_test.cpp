@@ -140,6 +140,34 @@ protected:
         }
         return nearest;
     }
+    /// Viewport height (0 bottom, 1 top) of a point in front of the main camera.
+    static float ScreenY(engine::Vec3 point) { return engine::Camera::Main()->WorldToViewportPoint(point).y; }
+    /// The highest point of her on the screen: her joints and the top of her head, however her
+    /// model is turned (she flips on the slideway, holds her hands up under the drone).
+    float HighestOnScreen() const {
+        float top = -1e9f;
+        std::vector<const engine::Transform*> open{runner->rotateModel.Get()};
+        while (!open.empty()) {
+            const engine::Transform* t = open.back();
+            open.pop_back();
+            top = std::max(top, ScreenY(t->Position()));
+            open.insert(open.end(), t->Children().begin(), t->Children().end());
+        }
+        return top;
+    }
+    /// The largest change of the camera's height from one frame to the next since the last call
+    /// with `reset` (a cut, where the camera's base height switches while she is off the track).
+    static float CameraJump(bool reset = false) {
+        static float last = 0.0f;
+        static float largest = 0.0f;
+        const float y = engine::Camera::Main()->transform()->Position().y;
+        largest = reset ? 0.0f : std::max(largest, std::abs(y - last));
+        last = y;
+        return largest;
+    }
+    /// The lower edge of the in-game screen's caption and energy bar, in viewport height.
+    static constexpr float kUnderHud = 0.82f;
+
     /// Whether the line from the main camera to `point` passes through `box`.
     static bool Hides(const engine::Bounds& box, engine::Vec3 point) {
         const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
@@ -208,6 +236,33 @@ TEST_F(FeatureGalleryTest, ARunnerOf50RidesTheSlidewayAndHopsOffOntoTheTrack) {
     EXPECT_GT(Pos().z, 214.5f);
     EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the track after the chutes";
     EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(FeatureGalleryTest, TheHopOffTheSlidewayStaysUnderTheHud) {
+    runner->InitEnergy(50.0f);
+    Place(0.0f, 186.0f);
+    ASSERT_TRUE(StepUntil([&] { return runner->IsSlideway(); }, 70));
+    int over = 0;
+    float highest = 0.0f;
+    CameraJump(true);
+    // From the ride through the hop off the chutes' end until she runs on the road.
+    for (int i = 0; i < 360 && (i < 60 || runner->IsSlideway()); ++i) {
+        Step();
+        CameraJump();
+        const float top = HighestOnScreen();
+        highest = std::max(highest, top);
+        over += top > kUnderHud ? 1 : 0;
+    }
+    ASSERT_FALSE(runner->IsSlideway());
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        CameraJump();
+        over += HighestOnScreen() > kUnderHud ? 1 : 0;
+    }
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the road after the chutes";
+    EXPECT_LT(CameraJump(), 0.15f) << "the camera follows her hop without a cut";
+    EXPECT_EQ(over, 0) << "frames in which her flip passes behind the caption and the energy bar (highest " << highest
+                       << ")";
 }
 
 TEST_F(FeatureGalleryTest, ASlimRunnerFallsOffTheSlidewayIntoTheWaterAndTheRunFailsOnce) {
@@ -332,6 +387,38 @@ TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfT
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, BlockWallLaneTest, ::testing::Values(-1.2f, -0.5f, 0.0f, 0.6f, 1.2f));
+
+TEST_F(FeatureGalleryTest, TheDroneRideFromTheRampToTheLandingStaysUnderTheHud) {
+    auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
+    ASSERT_NE(drone, nullptr);
+    engine::GameObject* model = drone->uavModel->gameObject();
+    Place(0.0f, 254.6f); // before the ramp's foot
+    int over = 0;
+    int droneOver = 0;
+    float highest = 0.0f;
+    CameraJump(true);
+    const auto frame = [&] {
+        CameraJump();
+        const float top = HighestOnScreen();
+        highest = std::max(highest, top);
+        over += top > kUnderHud ? 1 : 0;
+        if (runner->isFlying) {
+            const engine::Bounds b = DrawnBounds(model);
+            droneOver += ScreenY({b.center.x, b.Max().y, b.center.z}) > kUnderHud ? 1 : 0;
+        }
+        return false;
+    };
+    Carry(0.25f, 40, [&] { return frame() || runner->isFlying; });
+    ASSERT_TRUE(runner->isFlying);
+    Carry(0.25f, 200, [&] { return frame() || !runner->isFlying; });
+    ASSERT_FALSE(runner->isFlying);
+    Carry(0.25f, 40, frame);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "down on the landing";
+    EXPECT_LT(CameraJump(), 0.35f) << "no cut: the camera only moves with her and the shot's own change";
+    EXPECT_EQ(over, 0) << "frames in which she reaches up behind the caption and the energy bar (highest " << highest
+                       << ")";
+    EXPECT_EQ(droneOver, 0) << "frames in which the drone carrying her is behind the caption and the energy bar";
+}
 
 TEST_F(FeatureGalleryTest, TheCameraPassesBetweenTheDronesPodsWhereTheDroneStays) {
     auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
