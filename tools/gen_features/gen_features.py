@@ -464,7 +464,11 @@ OPEN_W = 1.6
 IN_Z0, IN_Z1 = 2.0, 3.6
 WALL_Z0, WALL_Z1 = 3.6, 4.0
 OUT_Z0, OUT_Z1 = 4.0, 5.2
-HOLE_WALL_H = 1.2
+HOLE_WALL_H = 0.9
+# Where the volume starts: she comes up 5 on from where she enters it, so the later it starts the
+# further behind the wall she comes up.
+HOLE_ENTER_Z = 1.5
+SIGN_SIZE, SIGN_Y = 0.62, 0.45
 
 
 def pit(name, z0, z1):
@@ -508,7 +512,7 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     {"$type": "Spone", "HoleEnergy": 50, "Hole": "Hole", "blendShape": "None", "blendShapeValue": 0},
     # From just before the hole to its far edge: a runner stuck in it stays inside (leaving the
     # volume ends her hole animation), one diving through leaves it as she comes up behind.
-    box_collider([4.0, 2.0, IN_Z1 + 0.2 - 1.0], trigger=True, center=[0, 1.0, (1.0 + IN_Z1 + 0.2) / 2]),
+    box_collider([4.0, 2.0, IN_Z1 + 0.2 - HOLE_ENTER_Z], trigger=True, center=[0, 1.0, (HOLE_ENTER_Z + IN_Z1 + 0.2) / 2]),
 ], children=[
     ground("Approach", 0.0, IN_Z0),
     pit("In", IN_Z0, IN_Z1),
@@ -521,8 +525,8 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     # both sides of the tunnel's mouth.
     node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, HOLE_WALL_H, WALL_Z1 - WALL_Z0) + [
         shape("Arch", "PropDisc", HOLE_DARK, pos=[0, 0.0, -0.21], rot=[-90, 0, 0], scale=[1.5, 1, 1.3]),
-        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, 0.6, False, True, 0.8),
-                                                    figure_icon("Stuck", 1.38, 0.6, True, False, 0.8)]),
+        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, SIGN_Y, False, True, SIGN_SIZE),
+                                                    figure_icon("Stuck", 1.38, SIGN_Y, True, False, SIGN_SIZE)]),
     ]),
 ]))
 

@@ -302,16 +302,16 @@ TEST_F(FeatureGalleryTest, TheDroneCarriesTheRunnerOverTheWaterAndDropsHerOnTheL
 }
 
 TEST_F(FeatureGalleryTest, TheHoleLetsASlimRunnerThroughAndHoldsABigOne) {
-    Place(0.5f, 166.2f);
+    Place(0.5f, 166.7f);
     ASSERT_FALSE(runner->IsCanMove()) << "diving";
     ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
-    EXPECT_NEAR(Pos().z, 171.2f, 0.3f);
+    EXPECT_NEAR(Pos().z, 171.7f, 0.3f);
     Step(30);
     EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "up again behind the wall";
     EXPECT_EQ(Failures(), 0u);
 
     runner->InitEnergy(60.0f);
-    Place(0.0f, 166.2f);
+    Place(0.0f, 166.7f);
     Step(60);
     EXPECT_EQ(runner->animator->GetInteger("Spone"), -1) << "still stuck, inside the hole's volume";
     ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 180));
@@ -342,7 +342,20 @@ TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpB
     Place(0.0f, 164.0f); // the gallery's 20 energy: she fits through
     Carry(0.25f, 20, [&] { return !runner->IsCanMove(); });
     ASSERT_FALSE(runner->IsCanMove()) << "diving";
-    ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
+    // Through the dive: the wall's top edge above the middle of the screen, and her head out of
+    // the hole but behind the wall.
+    int wallOverHalf = 0;
+    int hiddenInDive = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            wallOverHalf += ScreenY({0.0f, wallBox.Max().y, wallBox.Min().z}) > 0.5f ? 1 : 0;
+            hiddenInDive += Head().y > 0.0f && Hides(wallBox, Head()) ? 1 : 0;
+            return runner->IsCanMove();
+        },
+        90));
+    EXPECT_LE(wallOverHalf, 8) << "frames in which the wall covers more than the lower half of the screen (17 with "
+                                  "the wall of 1.2 she came up 5.5 behind)";
+    EXPECT_EQ(hiddenInDive, 0) << "frames in which the wall hides her head while she comes up";
     float clearance = 1e9f;
     int hidden = 0;
     Carry(0.25f, 40, [&] {
