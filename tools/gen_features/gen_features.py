@@ -565,8 +565,53 @@ for row in range(ROWS):
                       scale=[0.22, 0.06, 0.22]),
             ]),
         ]))
+# Its signs, one on each post, in the style of the hole's: an orange badge with a flexed arm (the
+# strength it takes) over the energy she needs, in white digits on a dark board. The digits read the
+# wall's own `energy`: every digit of every place is there, the ones not shown inactive, and the
+# level tool switches them to show the `energy` a level sets (a node named `Readout@<field>`).
+WALL_ENERGY = 40
+SIGN_ORANGE = mat("FeatSignStrength", [1.0, 0.55, 0.12, 1], shader="Unlit")
+SIGN_BOARD = mat("FeatSignBoard", [0.16, 0.17, 0.22, 1], shader="Unlit")
+# Seven segments: (x, y, horizontal) in a cell 1 wide and 2 high centred on its middle.
+SEGMENTS = {"a": (0, 1, True), "b": (0.5, 0.5, False), "c": (0.5, -0.5, False), "d": (0, -1, True),
+            "e": (-0.5, -0.5, False), "f": (-0.5, 0.5, False), "g": (0, 0, True)}
+DIGITS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
+
+
+def readout(field, value, places, cell, pos):
+    """The digits of `value` (right-aligned, no leading zeros) in `places` places of `cell` width."""
+    text = str(int(value))
+    kids = []
+    for k in range(places):
+        x = (places - 1) / 2 * cell * 1.5 - k * cell * 1.5
+        shown = text[-1 - k] if k < len(text) else None
+        digits = []
+        for d in range(10):
+            segs = [shape(f"S{c}", "PropRoundBox", SIGN_WHITE, pos=[sx * cell, sy * cell, 0],
+                          scale=[cell * 1.15, cell * 0.34, 0.02] if horiz else [cell * 0.34, cell * 1.15, 0.02])
+                    for c, (sx, sy, horiz) in SEGMENTS.items() if c in DIGITS[d]]
+            digits.append(node(f"D{d}", children=segs, active=shown == str(d)))
+        kids.append(node(f"Place{k}", pos=[x, 0, 0], children=digits))
+    return node(f"Readout@{field}", pos=pos, children=kids)
+
+
+def strength_sign(name, x, y):
+    """A board with the flexed-arm badge over the wall's energy, facing the runner."""
+    arm = [shape("UpperArm", "PropRoundBox", SIGN_WHITE, pos=[-0.06, -0.05, 0], rot=[0, 0, 10], scale=[0.22, 0.09, 0.02]),
+           shape("Biceps", "PropSphere", SIGN_WHITE, pos=[-0.05, 0.0, 0], scale=[0.14, 0.1, 0.02]),
+           shape("Forearm", "PropRoundBox", SIGN_WHITE, pos=[0.06, 0.04, 0], rot=[0, 0, -20], scale=[0.08, 0.2, 0.02]),
+           shape("Fist", "PropSphere", SIGN_WHITE, pos=[0.09, 0.15, 0], scale=[0.11, 0.1, 0.02])]
+    return node(name, pos=[x, y, -0.02], children=[
+        shape("Board", "PropRoundBox", SIGN_BOARD, pos=[0, 0, 0.03], scale=[0.6, 0.86, 0.04]),
+        shape("Badge", "PropCylinder", SIGN_ORANGE, pos=[0, 0.16, 0], rot=[90, 0, 0], scale=[0.46, 0.02, 0.46]),
+        node("Arm", pos=[0, 0.16, -0.02], children=arm),
+        readout("energy", WALL_ENERGY, 3, 0.1, [0, -0.23, -0.01]),
+    ])
+
+
+WALL_SIGN_Y = WALL_H + 0.2 + 0.43  # on top of the posts
 prefab(node("BreakWall_Blocks", layer="Prop", comps=[
-    {"$type": "BreakWall", "energy": 40, "blendShape": "None", "blendShapeValue": 0},
+    {"$type": "BreakWall", "energy": WALL_ENERGY, "blendShape": "None", "blendShapeValue": 0},
     box_collider([4.0, 2.2, 1.6], trigger=True, center=[0, 1.1, -0.8]),
 ], children=blocks + [
     shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
@@ -574,6 +619,7 @@ prefab(node("BreakWall_Blocks", layer="Prop", comps=[
     shape("PostRight", "PropRoundBox", STONE, pos=[2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
           scale=[0.26, WALL_H + 0.2, 0.6]),
     hazard_stripes("Warning", [0, 0.005, -1.6], 4.0),
+    node("Sign", children=[strength_sign("Left", -2.15, WALL_SIGN_Y), strength_sign("Right", 2.15, WALL_SIGN_Y)]),
 ]))
 
 # ---------------------------------------------------------------------------------------------

@@ -368,6 +368,54 @@ TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpB
     EXPECT_EQ(hidden, 0) << "frames in which the wall hides her head once she is up behind it";
 }
 
+/// The number the digits of a sign's readout show (its active digit in each place, places without
+/// one being leading blanks); -1 when a place shows more than one digit or a blank is inside it.
+int SignNumber(const engine::Transform* readout) {
+    int value = 0;
+    bool leading = true;
+    for (int k = readout->ChildCount() - 1; k >= 0; --k) {
+        const engine::Transform* place = readout->GetChild(k);
+        int shown = -1;
+        for (int d = 0; d < place->ChildCount(); ++d) {
+            if (place->GetChild(d)->gameObject()->ActiveSelf()) {
+                if (shown >= 0) {
+                    return -1;
+                }
+                shown = d;
+            }
+        }
+        if (shown < 0 && !leading) {
+            return -1;
+        }
+        leading = leading && shown < 0;
+        value = shown < 0 ? value : value * 10 + shown;
+    }
+    return value;
+}
+
+/// The signs of the block walls of a level show the energy each wall needs, also where the level
+/// sets its own.
+class BlockWallSignTest : public flow_test::GameFlowFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BlockWallSignTest, EveryWallsSignsShowTheEnergyItNeeds) {
+    WriteLevelTable({{1, GetParam(), 0}});
+    GameCtr& ctr = StartGame();
+    ASSERT_NE(ctr.GetLevel(), nullptr);
+    int walls = 0;
+    for (BreakWall* wall : ctr.GetLevel()->gameObject()->GetComponentsInChildren<BreakWall>(true)) {
+        ++walls;
+        for (const char* side : {"Sign/Left/Readout@energy", "Sign/Right/Readout@energy"}) {
+            const engine::Transform* readout = wall->transform()->Find(side);
+            ASSERT_NE(readout, nullptr) << side;
+            EXPECT_EQ(SignNumber(readout), static_cast<int>(wall->energy)) << wall->gameObject()->Name() << " " << side;
+        }
+    }
+    EXPECT_GT(walls, 0);
+}
+
+// The gallery's wall as shipped (40), and levels that set 60 to 90.
+INSTANTIATE_TEST_SUITE_P(Levels, BlockWallSignTest, ::testing::Values("Gallery", "Level_016", "Level_026"));
+
 class BlockWallLaneTest : public FeatureGalleryTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfThem) {
