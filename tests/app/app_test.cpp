@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -489,6 +490,33 @@ TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
 // Something other than a progress file where the progress file belongs is left alone; the game
 // says what it is and where, and ends with a failure instead of waiting on the loading screen.
 // The same in a window (the offscreen video driver stands in for a display).
+// A data folder the game cannot keep progress in, or a content folder that is not there, stops
+// the game before its first frame with the folder named (it used to run on, saving nothing, or
+// to blame a setting the missing content folder did not give).
+TEST(AppTest, AFolderTheGameCannotUseStopsItBeforeItStarts) {
+    TempDir dir;
+    const std::string file = dir / "a-file";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--data-dir " + file, 1, "the data folder " + file + " is not a folder"},
+        {"--data-dir " + file + "/sub", 1, "the data folder " + file + "/sub cannot be made"},
+        {"--assets " + dir / "no-such-folder", 2, "the content folder " + dir / "no-such-folder" + " is not there"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunApp(c.args + " --headless --frames 5");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Shape Runner stopped after"), std::string::npos) << c.args << ": it ran";
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
+}
+
 TEST(AppTest, NoProgressFileInItsPlaceEndsTheGameWithAFailureAndTouchesNothing) {
     TempDir dir;
     struct Case {
