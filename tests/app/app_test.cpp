@@ -2,6 +2,7 @@
 // file and the events file, screenshots, input scripts and recordings, --level, and the rules for
 // runs with no display.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -344,6 +345,24 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
         screens.push_back(e["screen"]);
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"MenuForm", "GameForm", "SuccForm", "MenuForm"}));
+    // What a player would have heard: the menu's music, then the run's, her pick-ups, the taps and
+    // the win, in the order of the run.
+    std::vector<std::string> heard;
+    for (const auto& e : events) {
+        if (e["event"] == "music" || e["event"] == "sound") {
+            const std::string clip = e["clip"];
+            if (heard.empty() || heard.back() != clip) {
+                heard.push_back(clip);
+            }
+        }
+    }
+    auto at = [&](const std::string& clip) { return std::find(heard.begin(), heard.end(), clip) - heard.begin(); };
+    ASSERT_LT(at("Menu"), heard.size()) << testing::PrintToString(heard);
+    EXPECT_LT(at("Menu"), at("Tap"));
+    EXPECT_LT(at("Tap"), at("Run"));
+    EXPECT_LT(at("Run"), at("EnergyUp"));
+    EXPECT_LT(at("EnergyUp"), at("Win"));
+    EXPECT_LT(at("Win"), heard.size());
     auto loaded = Named(events, "level_loaded");
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1]["id"], 2);
