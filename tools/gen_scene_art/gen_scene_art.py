@@ -6,10 +6,10 @@
 LoadingBarTexture.png is a white rounded rectangle with soft (anti-aliased) edges; LoadingBar.sprite
 slices it so the bar keeps round ends at any length. The overlay tints it. Standard library only.
 """
+import argparse
 import json
 import os
 import struct
-import sys
 import zlib
 
 SIZE = 64       # pixels square
@@ -40,8 +40,10 @@ def png(width, height, rows):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(__file__), "..", "..", "assets", "DefaultPackage", "Scenes")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out", nargs="?", help="the folder to write into (default: the package's Scenes/ bundle)",
+                        default=os.path.join(os.path.dirname(__file__), "..", "..", "assets", "DefaultPackage", "Scenes"))
+    out = parser.parse_args().out
     os.makedirs(out, exist_ok=True)
     rows = []
     for y in range(SIZE):

@@ -389,6 +389,7 @@ def parse_level(path, prefabs):
 
 def parse_table(path):
     rows = []
+    first_line = {}  # row id -> the line that gave it
     rel = shown(path)
     for line, raw in enumerate(read_text(path), 1):
         text = raw.split("#", 1)[0].strip()
@@ -397,11 +398,12 @@ def parse_table(path):
         parts = text.split()
         if len(parts) != 4 or parts[2] not in MODES or not parts[0].isdigit() or not parts[3].isdigit():
             raise DescriptionError(f"{rel}:{line}: a row is ID TEMPLATE normal|challenge UNLOCK")
-        rows.append({"ID": int(parts[0]), "TemplatePath": parts[1], "Mode": MODES[parts[2]],
+        row_id = int(parts[0])
+        if row_id in first_line:
+            raise DescriptionError(f"{rel}:{line}: row id {row_id} is taken by line {first_line[row_id]}")
+        first_line[row_id] = line
+        rows.append({"ID": row_id, "TemplatePath": parts[1], "Mode": MODES[parts[2]],
                      "LevelUnlock": int(parts[3])})
-    ids = [r["ID"] for r in rows]
-    if len(set(ids)) != len(ids):
-        raise DescriptionError(f"{rel}: row ids must be unique")
     return rows
 
 

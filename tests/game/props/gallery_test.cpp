@@ -59,6 +59,36 @@ TEST_F(GalleryTest, PickUpsGateAndObstacleActOnTheRunner) {
     EXPECT_EQ(fx->transform()->Parent(), runner->HairFXPos());
 }
 
+// The gates that pop a body shape as they dress her: the outfit they put on must swell and settle
+// with her body, every frame of the pop, or her skin shows through it.
+TEST_F(GalleryTest, AnOutfitGatesPopReshapesTheOutfitItPutsOnWithHerBody) {
+    struct Gate {
+        const char* name;
+        float x;
+    };
+    for (const Gate& gate : {Gate{"OutfitGate_Sporty@38", 1.0f}, Gate{"OutfitGate_Dress@38", -1.0f}}) {
+        SCOPED_TRACE(gate.name);
+        Place(gate.x, 38.0f);
+        ASSERT_EQ(Prop(gate.name), nullptr) << "the gate was taken";
+        ASSERT_FALSE(runner->currentClothings.empty());
+        float highest = 0.0f;
+        for (int frame = 0; frame < 150; ++frame) { // 2.5 s: the pop and the turns around it
+            Step();
+            for (const auto& worn : runner->currentClothings) {
+                auto* mesh = worn->GetComponent<engine::SkinnedMeshRenderer>();
+                const std::vector<BlendShape>& follows = worn->GetClothingChildData()->blendShapes;
+                for (size_t i = 0; i < follows.size(); ++i) {
+                    const float body = runner->GetClothingValue(follows[i]);
+                    highest = std::max(highest, body);
+                    ASSERT_FLOAT_EQ(mesh->GetBlendShapeWeight(static_cast<int>(i)), body)
+                        << "piece " << worn->ID() << " shape " << i << ", frame " << frame;
+                }
+            }
+        }
+        EXPECT_GT(highest, 90.0f) << "the pop overshot 60 + 40 on her body";
+    }
+}
+
 TEST_F(GalleryTest, HeavyRunnerShiftsTheGlassPaneSheStandsOn) {
     runner->InitEnergy(80.0f);
     Place(-0.95f, 92.0f);
