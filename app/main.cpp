@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
         if (auto missing = engine::Settings::MissingRequired(engine::Application::SettingsFile()); !missing.empty()) {
             return settingsProblems(missing);
         }
+        // Progress is kept in the data folder: a game that could not keep it stops before it starts.
+        if (!engine::Application::DataFolderUsable(error)) {
+            std::fprintf(stderr, "shape-runner: %s\n", error.c_str());
+            return 1;
+        }
     }
     // Pictures that cannot be saved are reported before any frame runs.
     if (!options->screenshot.empty() && !app::CheckOutputFile(options->screenshot, error)) {

@@ -1,5 +1,6 @@
 #include "engine/platform/application.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,11 @@ std::vector<std::string> Application::Init(const std::vector<std::string>& args)
         }
     }
     auto add = [&](std::vector<std::string> more) { problems.insert(problems.end(), more.begin(), more.end()); };
+    // A content folder that is not there would only show up as settings the file did not give.
+    if (std::error_code ec; !fs::is_directory(AssetsPath(), ec)) {
+        problems.push_back("the content folder " + AssetsPath() + " is not there (--assets or SHAPE_RUNNER_ASSETS)");
+        throw SettingsError(std::move(problems));
+    }
     add(Settings::LoadFile(SettingsFile()));
     add(Settings::ApplyEnvironment());
     add(Settings::ApplyArguments(sets));
@@ -132,6 +138,26 @@ std::string Application::PersistentDataPath() {
         Log::Error("cannot create the data folder {0}: {1}", a.dataPath, ec.message());
     }
     return a.dataPath;
+}
+
+bool Application::DataFolderUsable(std::string& why) {
+    const std::string path = PersistentDataPath();
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        why = "the data folder " + path + " cannot be made" + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    if (!fs::is_directory(st)) {
+        why = "the data folder " + path + " is not a folder; give a folder with --data-dir";
+        return false;
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        why = "the data folder " + path +
+              " cannot be written: " + std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    return true;
 }
 
 void Application::SetPersistentDataPath(std::string path) {

@@ -30,6 +30,10 @@ public:
     /// --data-dir overrides). Created when first asked for.
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    /// Whether the data folder is a folder the program can keep files in (made if missing); if
+    /// not, `why` names the folder and what is wrong with it. A game that runs on without one
+    /// would lose everything the player does.
+    static bool DataFolderUsable(std::string& why);
     /// The content folder (assets/): --assets, SHAPE_RUNNER_ASSETS, an assets/ folder next to the
     /// executable, else the source tree's.
     static std::string AssetsPath();

@@ -231,8 +231,13 @@ Level* GameCtr::LoadLevel(const LevelConfigData& data) {
         player = p;
         p->Init();
         p->InitEnergy(level->BodyEnergy());
-        p->onEnergyChanged.Subscribe(p, [](float energy, float max, bool full) {
-            engine::EventLog::Emit("energy_changed", {{"energy", energy}, {"max", max}, {"full", full}});
+        // The runner announces her energy on every pick-up and block she touches, changed or not;
+        // the events file keeps only the changes (a block wall would otherwise log one line a block).
+        p->onEnergyChanged.Subscribe(p, [logged = -1.0f](float energy, float max, bool full) mutable {
+            if (energy != logged) {
+                logged = energy;
+                engine::EventLog::Emit("energy_changed", {{"energy", energy}, {"max", max}, {"full", full}});
+            }
         });
     }
     GameCamera::Instance().Clear(p ? p->transform() : nullptr);

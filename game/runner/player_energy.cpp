@@ -263,9 +263,14 @@ engine::Tween Player::PopSequence(BlendShape blendShape, float targetV, float p)
     const int index = static_cast<int>(blendShape);
     engine::Ref<engine::SkinnedMeshRenderer> ref(smr);
     auto getter = [ref, index] { return ref ? ref->GetBlendShapeWeight(index) : 0.0f; };
-    auto setter = [ref, index](float w) {
-        if (ref) {
-            ref->SetBlendShapeWeight(index, w);
+    // The pop reshapes her through SetClothingValue, so the outfit just put on by the same gate
+    // (and anything else she wears that follows this shape) swells and settles with her body:
+    // moving the body alone would leave her new shorts at their old size, her buns showing
+    // through them until the next energy change of that shape.
+    engine::Ref<Player> self(this);
+    auto setter = [self, blendShape](float w) {
+        if (self) {
+            self->SetClothingValue(blendShape, w);
         }
     };
     const float targets[4] = {targetV + 40.0f, targetV - 20.0f, targetV + 10.0f, targetV};

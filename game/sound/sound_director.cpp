@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/platform/event_log.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_controller.h"
 #include "framework/ui/ui.h"
@@ -161,7 +162,10 @@ void SoundDirector::PlaySound(const std::string& name) {
         return;
     }
     lastStart_[name] = now;
-    AudioController::Instance().GetAudio(name);
+    AudioController& audio = AudioController::Instance();
+    if (audio.GetAudio(name)) {
+        engine::EventLog::Emit("sound", {{"clip", name}, {"muted", audio.MuteSounds()}});
+    }
 }
 
 void SoundDirector::PlayMusic(const std::string& name) {
@@ -198,4 +202,5 @@ void SoundDirector::ResumeMusic() {
     music->Loop(true);
     music->SetVolume(kMusicVolume);
     music->Play();
+    engine::EventLog::Emit("music", {{"clip", music_}});
 }

@@ -2,6 +2,7 @@
 // file and the events file, screenshots, input scripts and recordings, --level, and the rules for
 // runs with no display.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -343,6 +345,24 @@ TEST(AppTest, AScriptedPlayerPassesTheFirstLevelAndGoesOnToTheSecond) {
         screens.push_back(e["screen"]);
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"MenuForm", "GameForm", "SuccForm", "MenuForm"}));
+    // What a player would have heard: the menu's music, then the run's, her pick-ups, the taps and
+    // the win, in the order of the run.
+    std::vector<std::string> heard;
+    for (const auto& e : events) {
+        if (e["event"] == "music" || e["event"] == "sound") {
+            const std::string clip = e["clip"];
+            if (heard.empty() || heard.back() != clip) {
+                heard.push_back(clip);
+            }
+        }
+    }
+    auto at = [&](const std::string& clip) { return std::find(heard.begin(), heard.end(), clip) - heard.begin(); };
+    ASSERT_LT(at("Menu"), heard.size()) << testing::PrintToString(heard);
+    EXPECT_LT(at("Menu"), at("Tap"));
+    EXPECT_LT(at("Tap"), at("Run"));
+    EXPECT_LT(at("Run"), at("EnergyUp"));
+    EXPECT_LT(at("EnergyUp"), at("Win"));
+    EXPECT_LT(at("Win"), heard.size());
     auto loaded = Named(events, "level_loaded");
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1]["id"], 2);
@@ -489,6 +509,33 @@ TEST(AppTest, APassedChallengeLevelSurvivesAKill) {
 // Something other than a progress file where the progress file belongs is left alone; the game
 // says what it is and where, and ends with a failure instead of waiting on the loading screen.
 // The same in a window (the offscreen video driver stands in for a display).
+// A data folder the game cannot keep progress in, or a content folder that is not there, stops
+// the game before its first frame with the folder named (it used to run on, saving nothing, or
+// to blame a setting the missing content folder did not give).
+TEST(AppTest, AFolderTheGameCannotUseStopsItBeforeItStarts) {
+    TempDir dir;
+    const std::string file = dir / "a-file";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--data-dir " + file, 1, "the data folder " + file + " is not a folder"},
+        {"--data-dir " + file + "/sub", 1, "the data folder " + file + "/sub cannot be made"},
+        {"--assets " + dir / "no-such-folder", 2, "the content folder " + dir / "no-such-folder" + " is not there"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunApp(c.args + " --headless --frames 5");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Shape Runner stopped after"), std::string::npos) << c.args << ": it ran";
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
+}
+
 TEST(AppTest, NoProgressFileInItsPlaceEndsTheGameWithAFailureAndTouchesNothing) {
     TempDir dir;
     struct Case {

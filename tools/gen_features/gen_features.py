@@ -152,6 +152,17 @@ def hazard_stripes(name, pos, width, along_x=True, count=8):
     return node(name, pos=pos, children=kids)
 
 
+def height_follow(z0, z1, bottom=0.0, top=5.0):
+    """A `Road` volume from z0 to z1 over the whole width: while the runner is inside it the follow
+    camera keeps its height above her instead of above the track (as on the raised road), so a
+    feature that lifts her keeps her framed as on the track. It starts where she is on the track
+    and reaches past where she is back on it, so the camera's base height never jumps."""
+    return node("HeightFollow", layer="Prop", comps=[
+        {"$type": "Road", "up": 1, "blendShape": "None", "blendShapeValue": 0},
+        box_collider([4.0, top - bottom, z1 - z0], trigger=True, center=[0, (top + bottom) / 2, (z0 + z1) / 2]),
+    ])
+
+
 def ripples(length, width=4.0, y=0.0, count=5):
     """Foam patches on a water surface (their scale pulses with the water's clip)."""
     kids = []
@@ -239,6 +250,10 @@ SLIDE_LEN = 30.0
 CHUTE_TOP = 0.55
 LANE_X = [-1.3, 0.0, 1.3]
 CHUTE_Z0, CHUTE_Z1 = 5.0, 27.0
+# The hop off the chutes' end rises about 1.8 (her impulse), higher than the run shot shows over
+# a fixed base: the camera follows her height over the whole slideway and this far onto the
+# following road, where she is down again.
+SLIDE_FOLLOW_PAST = 6.0
 
 
 def chute(i, x):
@@ -279,6 +294,9 @@ prefab(node("Slideway_ThreeLanes", layer="Prop", comps=[
     node("Lanes", children=[node(f"Lane{i}", pos=[x, CHUTE_TOP, CHUTE_Z0 + 0.5]) for i, x in enumerate(LANE_X)]),
 ] + [chute(i, x) for i, x in enumerate(LANE_X)] + [
     gantry(1.6),
+    # Above the water's surface: a runner falling off (her collider off, which ends her stay in
+    # it) is not caught again below.
+    height_follow(0.0, SLIDE_LEN + SLIDE_FOLLOW_PAST, bottom=-0.2),
     node("Exit", pos=[0, 0, CHUTE_Z1], layer="Prop", comps=[
         {"$type": "SlidewayExit", "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 3.0, 2.0], trigger=True, center=[0, CHUTE_TOP + 1.5, 0]),
@@ -354,6 +372,10 @@ LAND_Z0, DRONE_LEN = 21.0, 25.0
 # The bar she hangs from is BAR_Y above the deck (her raised hands), the pods BAR_DROP over it.
 BAR_Y, BAR_DROP = 1.87, 0.36
 DRONE_Y = DECK_TOP + BAR_Y + BAR_DROP
+# Over a fixed base the camera's drone shot (4.5 above the track) would hold her, the drone and the
+# launch deck up under the screen's top: the camera follows her height from the ramp's foot, over
+# the flight, and this far onto the following road, where she is down from the drop at the end.
+DRONE_FOLLOW_PAST = 6.0
 ramp_len = math.hypot(DECK_Z0, DECK_TOP)
 ramp_angle = math.degrees(math.atan2(DECK_TOP, DECK_Z0))
 
@@ -415,6 +437,7 @@ prefab(node("UAV_Drone", layer="Prop", comps=[
     pool("Water", DECK_Z1, LAND_Z0),
     ground("Landing", LAND_Z0, DRONE_LEN),
     drone_model,
+    height_follow(0.0, DRONE_LEN + DRONE_FOLLOW_PAST),
     node("End", pos=[0, 0, LAND_Z0 + 1.2], layer="Prop", comps=[
         {"$type": "UAVEndPoint", "up": DECK_TOP, "blendShape": "None", "blendShapeValue": 0},
         box_collider([4.0, 3.6, 1.0], trigger=True, center=[0, 1.8, 0]),
@@ -441,7 +464,11 @@ OPEN_W = 1.6
 IN_Z0, IN_Z1 = 2.0, 3.6
 WALL_Z0, WALL_Z1 = 3.6, 4.0
 OUT_Z0, OUT_Z1 = 4.0, 5.2
-HOLE_WALL_H = 1.2
+HOLE_WALL_H = 0.9
+# Where the volume starts: she comes up 5 on from where she enters it, so the later it starts the
+# further behind the wall she comes up.
+HOLE_ENTER_Z = 1.5
+SIGN_SIZE, SIGN_Y = 0.62, 0.45
 
 
 def pit(name, z0, z1):
@@ -485,7 +512,7 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     {"$type": "Spone", "HoleEnergy": 50, "Hole": "Hole", "blendShape": "None", "blendShapeValue": 0},
     # From just before the hole to its far edge: a runner stuck in it stays inside (leaving the
     # volume ends her hole animation), one diving through leaves it as she comes up behind.
-    box_collider([4.0, 2.0, IN_Z1 + 0.2 - 1.0], trigger=True, center=[0, 1.0, (1.0 + IN_Z1 + 0.2) / 2]),
+    box_collider([4.0, 2.0, IN_Z1 + 0.2 - HOLE_ENTER_Z], trigger=True, center=[0, 1.0, (HOLE_ENTER_Z + IN_Z1 + 0.2) / 2]),
 ], children=[
     ground("Approach", 0.0, IN_Z0),
     pit("In", IN_Z0, IN_Z1),
@@ -498,8 +525,8 @@ prefab(node("Hole_Tunnel", layer="Prop", comps=[
     # both sides of the tunnel's mouth.
     node("Wall", pos=[0, 0, (WALL_Z0 + WALL_Z1) / 2], children=kit.bricks(4.0, HOLE_WALL_H, WALL_Z1 - WALL_Z0) + [
         shape("Arch", "PropDisc", HOLE_DARK, pos=[0, 0.0, -0.21], rot=[-90, 0, 0], scale=[1.5, 1, 1.3]),
-        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, 0.6, False, True, 0.8),
-                                                    figure_icon("Stuck", 1.38, 0.6, True, False, 0.8)]),
+        node("Sign", pos=[0, 0.0, -0.24], children=[figure_icon("Fits", -1.38, SIGN_Y, False, True, SIGN_SIZE),
+                                                    figure_icon("Stuck", 1.38, SIGN_Y, True, False, SIGN_SIZE)]),
     ]),
 ]))
 
@@ -538,8 +565,53 @@ for row in range(ROWS):
                       scale=[0.22, 0.06, 0.22]),
             ]),
         ]))
+# Its signs, one on each post, in the style of the hole's: an orange badge with a flexed arm (the
+# strength it takes) over the energy she needs, in white digits on a dark board. The digits read the
+# wall's own `energy`: every digit of every place is there, the ones not shown inactive, and the
+# level tool switches them to show the `energy` a level sets (a node named `Readout@<field>`).
+WALL_ENERGY = 40
+SIGN_ORANGE = mat("FeatSignStrength", [1.0, 0.55, 0.12, 1], shader="Unlit")
+SIGN_BOARD = mat("FeatSignBoard", [0.16, 0.17, 0.22, 1], shader="Unlit")
+# Seven segments: (x, y, horizontal) in a cell 1 wide and 2 high centred on its middle.
+SEGMENTS = {"a": (0, 1, True), "b": (0.5, 0.5, False), "c": (0.5, -0.5, False), "d": (0, -1, True),
+            "e": (-0.5, -0.5, False), "f": (-0.5, 0.5, False), "g": (0, 0, True)}
+DIGITS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
+
+
+def readout(field, value, places, cell, pos):
+    """The digits of `value` (right-aligned, no leading zeros) in `places` places of `cell` width."""
+    text = str(int(value))
+    kids = []
+    for k in range(places):
+        x = (places - 1) / 2 * cell * 1.5 - k * cell * 1.5
+        shown = text[-1 - k] if k < len(text) else None
+        digits = []
+        for d in range(10):
+            segs = [shape(f"S{c}", "PropRoundBox", SIGN_WHITE, pos=[sx * cell, sy * cell, 0],
+                          scale=[cell * 1.15, cell * 0.34, 0.02] if horiz else [cell * 0.34, cell * 1.15, 0.02])
+                    for c, (sx, sy, horiz) in SEGMENTS.items() if c in DIGITS[d]]
+            digits.append(node(f"D{d}", children=segs, active=shown == str(d)))
+        kids.append(node(f"Place{k}", pos=[x, 0, 0], children=digits))
+    return node(f"Readout@{field}", pos=pos, children=kids)
+
+
+def strength_sign(name, x, y):
+    """A board with the flexed-arm badge over the wall's energy, facing the runner."""
+    arm = [shape("UpperArm", "PropRoundBox", SIGN_WHITE, pos=[-0.06, -0.05, 0], rot=[0, 0, 10], scale=[0.22, 0.09, 0.02]),
+           shape("Biceps", "PropSphere", SIGN_WHITE, pos=[-0.05, 0.0, 0], scale=[0.14, 0.1, 0.02]),
+           shape("Forearm", "PropRoundBox", SIGN_WHITE, pos=[0.06, 0.04, 0], rot=[0, 0, -20], scale=[0.08, 0.2, 0.02]),
+           shape("Fist", "PropSphere", SIGN_WHITE, pos=[0.09, 0.15, 0], scale=[0.11, 0.1, 0.02])]
+    return node(name, pos=[x, y, -0.02], children=[
+        shape("Board", "PropRoundBox", SIGN_BOARD, pos=[0, 0, 0.03], scale=[0.6, 0.86, 0.04]),
+        shape("Badge", "PropCylinder", SIGN_ORANGE, pos=[0, 0.16, 0], rot=[90, 0, 0], scale=[0.46, 0.02, 0.46]),
+        node("Arm", pos=[0, 0.16, -0.02], children=arm),
+        readout("energy", WALL_ENERGY, 3, 0.1, [0, -0.23, -0.01]),
+    ])
+
+
+WALL_SIGN_Y = WALL_H + 0.2 + 0.43  # on top of the posts
 prefab(node("BreakWall_Blocks", layer="Prop", comps=[
-    {"$type": "BreakWall", "energy": 40, "blendShape": "None", "blendShapeValue": 0},
+    {"$type": "BreakWall", "energy": WALL_ENERGY, "blendShape": "None", "blendShapeValue": 0},
     box_collider([4.0, 2.2, 1.6], trigger=True, center=[0, 1.1, -0.8]),
 ], children=blocks + [
     shape("PostLeft", "PropRoundBox", STONE, pos=[-2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
@@ -547,6 +619,7 @@ prefab(node("BreakWall_Blocks", layer="Prop", comps=[
     shape("PostRight", "PropRoundBox", STONE, pos=[2.15, (WALL_H + 0.2) / 2, BLOCK[2] / 2],
           scale=[0.26, WALL_H + 0.2, 0.6]),
     hazard_stripes("Warning", [0, 0.005, -1.6], 4.0),
+    node("Sign", children=[strength_sign("Left", -2.15, WALL_SIGN_Y), strength_sign("Right", 2.15, WALL_SIGN_Y)]),
 ]))
 
 # ---------------------------------------------------------------------------------------------

@@ -108,6 +108,49 @@ def root_components(path):
     return _roots[path]
 
 
+_readouts = {}
+
+
+def readouts(path):
+    """The digit readouts in a prefab: (path inside it, field, places), one for each node named
+    `Readout@<field>`. A readout has children Place0 (ones), Place1, ... each holding D0 to D9; the
+    digits of the field's value are active, the rest (and places past its leading digit) not."""
+    if path not in _readouts:
+        with open(path, encoding="utf-8") as f:
+            root = json.load(f)["root"]
+        found = []
+
+        def walk(n, at):
+            for c in n.get("children", []):
+                name = c.get("name", "")
+                where = f"{at}/{name}" if at else name
+                if name.startswith("Readout@"):
+                    found.append((where, name[len("Readout@"):], len(c.get("children", []))))
+                else:
+                    walk(c, where)
+
+        walk(root, "")
+        _readouts[path] = found
+    return _readouts[path]
+
+
+def readout_overrides(name, path, fields, where):
+    """Overrides that make the readouts of prefab `name` show the values `fields` gives them."""
+    out = []
+    for at, field, places in readouts(path):
+        if field not in fields:
+            continue
+        value = fields[field]
+        if value != int(value) or not 0 <= value < 10 ** places:
+            raise DescriptionError(f"{where}: {name}'s {field} is shown on its sign: a whole number from 0 to "
+                                   f"{10 ** places - 1}, not {fmt(value)}")
+        text = str(int(value))
+        for k in range(places):
+            shown = text[-1 - k] if k < len(text) else None
+            out += [{"path": f"{at}/Place{k}/D{d}", "active": shown == str(d)} for d in range(10)]
+    return out
+
+
 def root_component(name, path, fields, where):
     """The component on a prefab's root that a designer tunes: the first that has every field
     named (the prop beside its animator or collider), else the first; None with no fields."""
@@ -201,11 +244,11 @@ class Level:
             left -= size
 
 
-def instance(level, prefab, x, z, fields, component, y=0.0):
+def instance(level, prefab, x, z, fields, component, y=0.0, shown=()):
     node = {"prefab": prefab, "name": level.unique(f"{prefab}@{fmt(z)}"),
             "transform": {"position": [fmt(x), fmt(y), fmt(z)]}}
     if fields:
-        node["overrides"] = [{"component": component["$type"], "fields": fields}]
+        node["overrides"] = [{"component": component["$type"], "fields": fields}] + list(shown)
     return node
 
 
@@ -285,7 +328,8 @@ def parse_placements(tokens, level, start, length, prefabs, where):
                 level.props.append({"name": group, "transform": {"position": [0, 0, fmt(z)]}, "children": kids})
             else:
                 comp, fields = picked[0]
-                level.props.append(instance(level, names[0], x, z, fields, comp, y))
+                shown = readout_overrides(names[0], prefabs[names[0]], fields, where)
+                level.props.append(instance(level, names[0], x, z, fields, comp, y, shown))
 
 
 def parse_level(path, prefabs):
@@ -345,6 +389,7 @@ def parse_level(path, prefabs):
 
 def parse_table(path):
     rows = []
+    first_line = {}  # row id -> the line that gave it
     rel = shown(path)
     for line, raw in enumerate(read_text(path), 1):
         text = raw.split("#", 1)[0].strip()
@@ -353,11 +398,12 @@ def parse_table(path):
         parts = text.split()
         if len(parts) != 4 or parts[2] not in MODES or not parts[0].isdigit() or not parts[3].isdigit():
             raise DescriptionError(f"{rel}:{line}: a row is ID TEMPLATE normal|challenge UNLOCK")
-        rows.append({"ID": int(parts[0]), "TemplatePath": parts[1], "Mode": MODES[parts[2]],
+        row_id = int(parts[0])
+        if row_id in first_line:
+            raise DescriptionError(f"{rel}:{line}: row id {row_id} is taken by line {first_line[row_id]}")
+        first_line[row_id] = line
+        rows.append({"ID": row_id, "TemplatePath": parts[1], "Mode": MODES[parts[2]],
                      "LevelUnlock": int(parts[3])})
-    ids = [r["ID"] for r in rows]
-    if len(set(ids)) != len(ids):
-        raise DescriptionError(f"{rel}: row ids must be unique")
     return rows
 
 

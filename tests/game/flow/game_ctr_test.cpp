@@ -289,3 +289,20 @@ TEST_F(GameCtrTest, APassedChallengeLevelIsSavedAtOnce) {
 }
 
 } // namespace
+
+// The events file logs the runner's energy when it changes, not every time she announces it (a
+// touch at full energy, a block of a wall that takes nothing).
+TEST_F(GameCtrTest, EnergyIsLoggedWhenItChanges) {
+    GameCtr& ctr = StartGame();
+    Player* runner = ctr.GetPlayer();
+    ASSERT_NE(runner, nullptr);
+    const size_t before = EventsNamed("energy_changed").size();
+    runner->AddEnergy(BlendShape::None, 10.0f);
+    runner->AddEnergy(BlendShape::None, 0.0f);
+    runner->AddEnergy(BlendShape::None, 200.0f);
+    runner->AddEnergy(BlendShape::None, 5.0f); // already full
+    const auto logged = EventsNamed("energy_changed");
+    ASSERT_EQ(logged.size(), before + 2);
+    EXPECT_EQ(logged.back()["energy"], 100.0);
+    EXPECT_EQ(logged.back()["full"], true);
+}

@@ -59,6 +59,36 @@ TEST_F(GalleryTest, PickUpsGateAndObstacleActOnTheRunner) {
     EXPECT_EQ(fx->transform()->Parent(), runner->HairFXPos());
 }
 
+// The gates that pop a body shape as they dress her: the outfit they put on must swell and settle
+// with her body, every frame of the pop, or her skin shows through it.
+TEST_F(GalleryTest, AnOutfitGatesPopReshapesTheOutfitItPutsOnWithHerBody) {
+    struct Gate {
+        const char* name;
+        float x;
+    };
+    for (const Gate& gate : {Gate{"OutfitGate_Sporty@38", 1.0f}, Gate{"OutfitGate_Dress@38", -1.0f}}) {
+        SCOPED_TRACE(gate.name);
+        Place(gate.x, 38.0f);
+        ASSERT_EQ(Prop(gate.name), nullptr) << "the gate was taken";
+        ASSERT_FALSE(runner->currentClothings.empty());
+        float highest = 0.0f;
+        for (int frame = 0; frame < 150; ++frame) { // 2.5 s: the pop and the turns around it
+            Step();
+            for (const auto& worn : runner->currentClothings) {
+                auto* mesh = worn->GetComponent<engine::SkinnedMeshRenderer>();
+                const std::vector<BlendShape>& follows = worn->GetClothingChildData()->blendShapes;
+                for (size_t i = 0; i < follows.size(); ++i) {
+                    const float body = runner->GetClothingValue(follows[i]);
+                    highest = std::max(highest, body);
+                    ASSERT_FLOAT_EQ(mesh->GetBlendShapeWeight(static_cast<int>(i)), body)
+                        << "piece " << worn->ID() << " shape " << i << ", frame " << frame;
+                }
+            }
+        }
+        EXPECT_GT(highest, 90.0f) << "the pop overshot 60 + 40 on her body";
+    }
+}
+
 TEST_F(GalleryTest, HeavyRunnerShiftsTheGlassPaneSheStandsOn) {
     runner->InitEnergy(80.0f);
     Place(-0.95f, 92.0f);
@@ -140,6 +170,34 @@ protected:
         }
         return nearest;
     }
+    /// Viewport height (0 bottom, 1 top) of a point in front of the main camera.
+    static float ScreenY(engine::Vec3 point) { return engine::Camera::Main()->WorldToViewportPoint(point).y; }
+    /// The highest point of her on the screen: her joints and the top of her head, however her
+    /// model is turned (she flips on the slideway, holds her hands up under the drone).
+    float HighestOnScreen() const {
+        float top = -1e9f;
+        std::vector<const engine::Transform*> open{runner->rotateModel.Get()};
+        while (!open.empty()) {
+            const engine::Transform* t = open.back();
+            open.pop_back();
+            top = std::max(top, ScreenY(t->Position()));
+            open.insert(open.end(), t->Children().begin(), t->Children().end());
+        }
+        return top;
+    }
+    /// The largest change of the camera's height from one frame to the next since the last call
+    /// with `reset` (a cut, where the camera's base height switches while she is off the track).
+    static float CameraJump(bool reset = false) {
+        static float last = 0.0f;
+        static float largest = 0.0f;
+        const float y = engine::Camera::Main()->transform()->Position().y;
+        largest = reset ? 0.0f : std::max(largest, std::abs(y - last));
+        last = y;
+        return largest;
+    }
+    /// The lower edge of the in-game screen's caption and energy bar, in viewport height.
+    static constexpr float kUnderHud = 0.82f;
+
     /// Whether the line from the main camera to `point` passes through `box`.
     static bool Hides(const engine::Bounds& box, engine::Vec3 point) {
         const engine::Vec3 eye = engine::Camera::Main()->transform()->Position();
@@ -210,6 +268,33 @@ TEST_F(FeatureGalleryTest, ARunnerOf50RidesTheSlidewayAndHopsOffOntoTheTrack) {
     EXPECT_EQ(Failures(), 0u);
 }
 
+TEST_F(FeatureGalleryTest, TheHopOffTheSlidewayStaysUnderTheHud) {
+    runner->InitEnergy(50.0f);
+    Place(0.0f, 186.0f);
+    ASSERT_TRUE(StepUntil([&] { return runner->IsSlideway(); }, 70));
+    int over = 0;
+    float highest = 0.0f;
+    CameraJump(true);
+    // From the ride through the hop off the chutes' end until she runs on the road.
+    for (int i = 0; i < 360 && (i < 60 || runner->IsSlideway()); ++i) {
+        Step();
+        CameraJump();
+        const float top = HighestOnScreen();
+        highest = std::max(highest, top);
+        over += top > kUnderHud ? 1 : 0;
+    }
+    ASSERT_FALSE(runner->IsSlideway());
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        CameraJump();
+        over += HighestOnScreen() > kUnderHud ? 1 : 0;
+    }
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "on the road after the chutes";
+    EXPECT_LT(CameraJump(), 0.15f) << "the camera follows her hop without a cut";
+    EXPECT_EQ(over, 0) << "frames in which her flip passes behind the caption and the energy bar (highest " << highest
+                       << ")";
+}
+
 TEST_F(FeatureGalleryTest, ASlimRunnerFallsOffTheSlidewayIntoTheWaterAndTheRunFailsOnce) {
     Place(0.0f, 186.0f); // the gallery's 20 energy
     ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 240));
@@ -247,16 +332,16 @@ TEST_F(FeatureGalleryTest, TheDroneCarriesTheRunnerOverTheWaterAndDropsHerOnTheL
 }
 
 TEST_F(FeatureGalleryTest, TheHoleLetsASlimRunnerThroughAndHoldsABigOne) {
-    Place(0.5f, 166.2f);
+    Place(0.5f, 166.7f);
     ASSERT_FALSE(runner->IsCanMove()) << "diving";
     ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
-    EXPECT_NEAR(Pos().z, 171.2f, 0.3f);
+    EXPECT_NEAR(Pos().z, 171.7f, 0.3f);
     Step(30);
     EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "up again behind the wall";
     EXPECT_EQ(Failures(), 0u);
 
     runner->InitEnergy(60.0f);
-    Place(0.0f, 166.2f);
+    Place(0.0f, 166.7f);
     Step(60);
     EXPECT_EQ(runner->animator->GetInteger("Spone"), -1) << "still stuck, inside the hole's volume";
     ASSERT_TRUE(StepUntil([&] { return Failures() > 0; }, 180));
@@ -287,7 +372,20 @@ TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpB
     Place(0.0f, 164.0f); // the gallery's 20 energy: she fits through
     Carry(0.25f, 20, [&] { return !runner->IsCanMove(); });
     ASSERT_FALSE(runner->IsCanMove()) << "diving";
-    ASSERT_TRUE(StepUntil([&] { return runner->IsCanMove(); }, 90));
+    // Through the dive: the wall's top edge above the middle of the screen, and her head out of
+    // the hole but behind the wall.
+    int wallOverHalf = 0;
+    int hiddenInDive = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            wallOverHalf += ScreenY({0.0f, wallBox.Max().y, wallBox.Min().z}) > 0.5f ? 1 : 0;
+            hiddenInDive += Head().y > 0.0f && Hides(wallBox, Head()) ? 1 : 0;
+            return runner->IsCanMove();
+        },
+        90));
+    EXPECT_LE(wallOverHalf, 8) << "frames in which the wall covers more than the lower half of the screen (17 with "
+                                  "the wall of 1.2 she came up 5.5 behind)";
+    EXPECT_EQ(hiddenInDive, 0) << "frames in which the wall hides her head while she comes up";
     float clearance = 1e9f;
     int hidden = 0;
     Carry(0.25f, 40, [&] {
@@ -299,6 +397,54 @@ TEST_F(FeatureGalleryTest, TheCameraPassesOverTheHoleWallAndSeesTheRunnerComeUpB
     EXPECT_GT(clearance, 1.0f) << "the camera passes well over the wall";
     EXPECT_EQ(hidden, 0) << "frames in which the wall hides her head once she is up behind it";
 }
+
+/// The number the digits of a sign's readout show (its active digit in each place, places without
+/// one being leading blanks); -1 when a place shows more than one digit or a blank is inside it.
+int SignNumber(const engine::Transform* readout) {
+    int value = 0;
+    bool leading = true;
+    for (int k = readout->ChildCount() - 1; k >= 0; --k) {
+        const engine::Transform* place = readout->GetChild(k);
+        int shown = -1;
+        for (int d = 0; d < place->ChildCount(); ++d) {
+            if (place->GetChild(d)->gameObject()->ActiveSelf()) {
+                if (shown >= 0) {
+                    return -1;
+                }
+                shown = d;
+            }
+        }
+        if (shown < 0 && !leading) {
+            return -1;
+        }
+        leading = leading && shown < 0;
+        value = shown < 0 ? value : value * 10 + shown;
+    }
+    return value;
+}
+
+/// The signs of the block walls of a level show the energy each wall needs, also where the level
+/// sets its own.
+class BlockWallSignTest : public flow_test::GameFlowFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BlockWallSignTest, EveryWallsSignsShowTheEnergyItNeeds) {
+    WriteLevelTable({{1, GetParam(), 0}});
+    GameCtr& ctr = StartGame();
+    ASSERT_NE(ctr.GetLevel(), nullptr);
+    int walls = 0;
+    for (BreakWall* wall : ctr.GetLevel()->gameObject()->GetComponentsInChildren<BreakWall>(true)) {
+        ++walls;
+        for (const char* side : {"Sign/Left/Readout@energy", "Sign/Right/Readout@energy"}) {
+            const engine::Transform* readout = wall->transform()->Find(side);
+            ASSERT_NE(readout, nullptr) << side;
+            EXPECT_EQ(SignNumber(readout), static_cast<int>(wall->energy)) << wall->gameObject()->Name() << " " << side;
+        }
+    }
+    EXPECT_GT(walls, 0);
+}
+
+// The gallery's wall as shipped (40), and levels that set 60 to 90.
+INSTANTIATE_TEST_SUITE_P(Levels, BlockWallSignTest, ::testing::Values("Gallery", "Level_016", "Level_026"));
 
 class BlockWallLaneTest : public FeatureGalleryTest, public ::testing::WithParamInterface<float> {};
 
@@ -332,6 +478,38 @@ TEST_P(BlockWallLaneTest, AStrongRunnerBurstsTheBlocksAndTheCameraPassesClearOfT
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, BlockWallLaneTest, ::testing::Values(-1.2f, -0.5f, 0.0f, 0.6f, 1.2f));
+
+TEST_F(FeatureGalleryTest, TheDroneRideFromTheRampToTheLandingStaysUnderTheHud) {
+    auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();
+    ASSERT_NE(drone, nullptr);
+    engine::GameObject* model = drone->uavModel->gameObject();
+    Place(0.0f, 254.6f); // before the ramp's foot
+    int over = 0;
+    int droneOver = 0;
+    float highest = 0.0f;
+    CameraJump(true);
+    const auto frame = [&] {
+        CameraJump();
+        const float top = HighestOnScreen();
+        highest = std::max(highest, top);
+        over += top > kUnderHud ? 1 : 0;
+        if (runner->isFlying) {
+            const engine::Bounds b = DrawnBounds(model);
+            droneOver += ScreenY({b.center.x, b.Max().y, b.center.z}) > kUnderHud ? 1 : 0;
+        }
+        return false;
+    };
+    Carry(0.25f, 40, [&] { return frame() || runner->isFlying; });
+    ASSERT_TRUE(runner->isFlying);
+    Carry(0.25f, 200, [&] { return frame() || !runner->isFlying; });
+    ASSERT_FALSE(runner->isFlying);
+    Carry(0.25f, 40, frame);
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f) << "down on the landing";
+    EXPECT_LT(CameraJump(), 0.35f) << "no cut: the camera only moves with her and the shot's own change";
+    EXPECT_EQ(over, 0) << "frames in which she reaches up behind the caption and the energy bar (highest " << highest
+                       << ")";
+    EXPECT_EQ(droneOver, 0) << "frames in which the drone carrying her is behind the caption and the energy bar";
+}
 
 TEST_F(FeatureGalleryTest, TheCameraPassesBetweenTheDronesPodsWhereTheDroneStays) {
     auto* drone = Prop("UAV_Drone@255")->GetComponent<UAV>();

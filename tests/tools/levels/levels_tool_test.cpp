@@ -35,6 +35,10 @@ TEST(LevelsToolTest, ABadDescriptionStopsTheToolWithItsFileLineAndWhatIsWrong) {
          "3: Treadmill's AddEnergyNum takes a finite number, not \"1e999\""},
         {Around("road 10  Treadmill{AddEnergyNum=\"x\"} C 4"),
          "3: Treadmill's AddEnergyNum takes a finite number, not \"x\""},
+        // A field shown on the prop's sign must be one the sign can show.
+        {Around("road 10  BreakWall_Blocks{energy=70} C 4"), ""},
+        {Around("road 10  BreakWall_Blocks{energy=45.5} C 4"),
+         "3: BreakWall_Blocks's energy is shown on its sign: a whole number from 0 to 999, not 45.5"},
         {Around("road 10  Trampoline{exit=1} C 4"), "3: Trampoline's exit takes true or false, not \"1\""},
         {Around("road 10  Trampoline{jumpForce=3} C 4"), "3: Trampoline's jumpForce is a reference or a list"},
         {Around("road 10  Treadmill{DotTime=1,DotTime=2} C 4"), "3: Treadmill{DotTime=1,DotTime=2} sets DotTime twice"},
