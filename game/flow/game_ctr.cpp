@@ -16,6 +16,7 @@
 #include "game/camera/game_camera.h"
 #include "game/data/level_number.h"
 #include "game/data/player_data_ctr.h"
+#include "game/finish/level_end.h"
 #include "game/flow/asset_helper.h"
 #include "game/runner/player.h"
 #include "game/screens/lose_form.h"
@@ -56,6 +57,12 @@ void GameCtr::SetIsGameOver(bool v) {
         // splash plays, a fall after it): the run ends once, with one lose screen and one end event.
         return;
     }
+    if (v && RunIsWon()) {
+        // Past the finish the run is won: a hazard then (she is carried onto the dance stage) must
+        // not put the lose screen over the dance.
+        engine::Log::Info("GameCtr: the run is won; a hazard after the finish is ignored");
+        return;
+    }
     isGameOver = v;
     if (v) {
         UIController::Instance().Get<LoseForm>(true, 0);
@@ -65,6 +72,15 @@ void GameCtr::SetIsGameOver(bool v) {
     const bool challenge = level && level->Data().Mode != 0;
     SDKCtr::Instance().LogLevelEnd(challenge ? "Challenge" : "Common", LevelNumber(LevelIndexOfProgress()),
                                    "StageFail");
+}
+
+bool GameCtr::RunIsWon() {
+    for (const LevelEnd* finish : engine::FindObjectsOfType<LevelEnd>()) {
+        if (finish->IsFinished()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GameCtr::Start() {

@@ -50,7 +50,8 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     Player* GetPlayer() const;
     Level* GetLevel() const;
     bool IsGameOver() const { return isGameOver; }
-    /// Setting true opens the lose screen; every write logs the level end "StageFail".
+    /// Setting true opens the lose screen; every write logs the level end "StageFail". A run fails
+    /// once: setting true again, or once the finish has been crossed, does nothing.
     void SetIsGameOver(bool v);
     bool IsVibrate() const { return isVibrate; }
     void SetIsVibrate(bool v) { isVibrate = v; }
@@ -100,6 +101,8 @@ class GameCtr : public TorvaneFramework::Runtime::Core::Controller<GameCtr> {
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    /// Whether the runner has crossed the finish of the level on stage.
+    static bool RunIsWon();
     engine::Task<> InitPackageAsync(engine::ResourcePackage* package);
     engine::Task<> ContinueStartupAsync();
     /// Init on the new level, then onLoadLevel and the "level_loaded" event.

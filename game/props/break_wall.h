@@ -5,10 +5,12 @@
 /// wall counts as broken, so her next run-in punches through. A weak runner who entered the volume
 /// more than once before touching a block only dents it. The volume is switched off at the first
 /// block touch. Blocks may rest kinematic in the wall (engine bodies never sleep, so a stack of
-/// dynamic ones creeps); the wall lets them loose when it gives way.
+/// dynamic ones creeps); the wall lets them loose when it gives way, and puts those she has left
+/// 15 m behind back to rest.
 
 #include <vector>
 
+#include "engine/async/task.h"
 #include "engine/core/ref.h"
 #include "game/props/break_wall_block.h"
 #include "game/props/prop.h"
@@ -41,5 +43,8 @@ protected:
 private:
     /// The wall is broken: `hit` is set and blocks held kinematic are let loose.
     void GiveWay();
+    /// While loose blocks are left: every half second, those the runner has left far behind (out
+    /// of the picture and of her reach) are put to rest where they lie.
+    engine::Task<> SettleBlocksLeftBehind();
     bool hit = false;
 };

@@ -26,6 +26,10 @@ namespace {
 
 /// Time between going under (or getting stuck) and the end of the run, ms of scaled game time.
 constexpr int kGameOverDelayMs = 1500;
+// A burst wall's loose blocks this far behind the runner are put to rest: behind the follow
+// camera, and further than any knock-back takes her.
+constexpr float kSettleBehind = 15.0f;
+constexpr int kSettleCheckMs = 500;
 /// How far a weak runner is thrown back by a wall.
 constexpr float kWallKnockBack = 3.0f;
 
@@ -175,6 +179,37 @@ void BreakWall::GiveWay() {
     for (const auto& block : blocks) {
         if (engine::Rigidbody* rb = block ? block->body.Get() : nullptr; rb && rb->IsKinematic()) {
             rb->SetIsKinematic(false);
+        }
+    }
+    SettleBlocksLeftBehind().Forget();
+}
+
+engine::Task<> BreakWall::SettleBlocksLeftBehind() {
+    // Loose blocks never come to rest by themselves (engine bodies never sleep): a burst wall's
+    // blocks kept the solver busy for the rest of the level, a third of the frame of a level with
+    // four walls. Once she is far past them nothing can touch them again.
+    for (;;) {
+        co_await engine::Delay(kSettleCheckMs);
+        Player* p = player.Get();
+        if (!p) {
+            co_return;
+        }
+        const float past = p->transform()->Position().z - kSettleBehind;
+        bool loose = false;
+        for (const auto& ref : blocks) {
+            BreakWallBlock* block = ref.Get();
+            engine::Rigidbody* rb = block ? block->body.Get() : nullptr;
+            if (!rb || rb->IsKinematic()) {
+                continue;
+            }
+            if (block->transform()->Position().z < past) {
+                rb->SetIsKinematic(true);
+            } else {
+                loose = true;
+            }
+        }
+        if (!loose) {
+            co_return;
         }
     }
 }

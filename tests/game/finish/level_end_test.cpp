@@ -13,6 +13,7 @@
 #include "game/finish/level_end.h"
 #include "game/flow/game_ctr.h"
 #include "game/flow/level.h"
+#include "game/screens/lose_form.h"
 #include "game/screens/succ_form.h"
 #include "tests/game/props/prop_fixture.h"
 
@@ -32,6 +33,7 @@ protected:
         engine::GameObject* cam = Create("MainCamera");
         cam->AddComponent<GameCamera>();
         RegisterScreen<SuccForm>();
+        RegisterScreen<LoseForm>();
 
         finish = MakeProp<LevelEnd>({0.0f, 1.0f, 20.0f}, {4.0f, 2.0f, 1.0f}, false, "Finish");
         engine::GameObject* spot = Create("DanceSpot");
@@ -99,6 +101,21 @@ TEST_F(LevelEndTest, CrossingAgainRecordsNothingMoreAndOpensNoSecondScreen) {
     StepSeconds(4.0f);
     EXPECT_EQ(LevelIndex(), before + 1);
     EXPECT_EQ(levelEnds.size(), 1u);
+}
+
+// A hazard after the finish (she is carried onto the dance stage) does not turn the won run into
+// a lost one: no lose screen over the dance, no failure logged.
+TEST_F(LevelEndTest, AHazardAfterTheFinishLeavesTheRunWon) {
+    level->configData.Mode = 0;
+    Cross();
+    StepSeconds(0.5f);
+    game->SetIsGameOver(true);
+    StepSeconds(3.5f);
+    EXPECT_FALSE(game->IsGameOver());
+    EXPECT_FALSE(IsScreenOpen<LoseForm>());
+    EXPECT_TRUE(IsScreenOpen<SuccForm>());
+    ASSERT_EQ(levelEnds.size(), 1u);
+    EXPECT_EQ(std::get<2>(levelEnds[0]), "StageSucc");
 }
 
 TEST_F(LevelEndTest, ChallengeLevelIsPassedAndTheNormalCounterStays) {

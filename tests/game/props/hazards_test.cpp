@@ -214,6 +214,23 @@ TEST_F(BreakWallTest, ARunnerWithTheWallsEnergyBurstsItAtTheFirstTouchAndPunches
     }
 }
 
+TEST_F(BreakWallTest, LooseBlocksComeToRestOnceSheIsFarPastThem) {
+    player->InitEnergy(50.0f);
+    Press(540.0f);
+    ASSERT_TRUE(StepUntil([&] { return wall->Hit(); }, 60));
+    Release();
+    StepSeconds(1.2f); // the blocks fly and tumble; she is still near them
+    for (const BreakWallBlock* b : blocks) {
+        EXPECT_FALSE(b->body->IsKinematic()) << "a block within her reach stays loose";
+    }
+    Put({0.0f, 0.0f, 40.0f}); // far down the track: every block is more than 15 m behind her
+    StepSeconds(0.6f);
+    for (const BreakWallBlock* b : blocks) {
+        EXPECT_TRUE(b->body->IsKinematic()) << "a block left behind is put to rest";
+        EXPECT_LT(b->transform()->Position().z, 25.0f);
+    }
+}
+
 TEST_F(BreakWallTest, AWeakerRunnerIsThrownBackAndHerNextRunInPunchesThrough) {
     player->InitEnergy(49.9f);
     Press(540.0f);
