@@ -102,11 +102,9 @@ void EmitPointerEvents() {
 // ranges: "1-30, 101-106".
 std::string PlayableLevelIds(GameCtr& ctr) {
     std::vector<int> ids;
-    if (std::shared_ptr<LevelConfig> table = ctr.GetLevelConfig()) {
-        for (const LevelConfigData& row : table->Datas()) {
-            if (row.Mode == 0 || row.Mode == 1) {
-                ids.push_back(row.ID);
-            }
+    for (const auto& rows : {ctr.GetNormalLevelList(), ctr.GetChallengeLevelList()}) {
+        for (const LevelConfigData& row : rows) {
+            ids.push_back(row.ID);
         }
     }
     std::sort(ids.begin(), ids.end());

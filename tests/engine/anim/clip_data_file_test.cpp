@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "engine/anim/clip_data_file.h"
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_loaders.h"
+#include "tests/support/damaged_copies.h"
 
 using namespace engine;
 
@@ -199,23 +199,14 @@ TEST(ClipDataFileTest, DamagedCopiesOfARealFileAreRefusedOrConsistent) {
     // As for the mesh data files: a few bytes changed or the end cut off, and the clip is refused
     // with BinaryFileError or reads as a clip that validates.
     const std::vector<std::uint8_t> good = WriteClipData(*FullClip());
-    std::mt19937 random(54321);
     int refused = 0;
-    for (int n = 0; n < 3000; ++n) {
-        std::vector<std::uint8_t> bytes = good;
-        if (n % 5 == 0) {
-            bytes.resize(random() % bytes.size());
-        } else {
-            for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
-                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-            }
-        }
+    testing_support::ForEachDamagedCopy(good, 54321, 3000, 4, [&](const std::vector<std::uint8_t>& bytes, int n) {
         try {
             std::shared_ptr<AnimationClip> clip = ReadClipData(bytes);
             EXPECT_EQ(clip->Validate(), "") << "copy " << n;
         } catch (const BinaryFileError&) {
             ++refused;
         }
-    }
+    });
     EXPECT_GT(refused, 600);
 }

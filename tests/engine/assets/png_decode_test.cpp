@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/assets/detail/png_fast.h"
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
+#include "tests/support/damaged_copies.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -284,26 +284,17 @@ TEST(PngDecodeTest, DamagedCopiesAreDeclinedOrDecodeAsStbImageDecodesThem) {
     recipe.height = 9;
     recipe.idatChunks = 2;
     const Bytes good = MakePng(recipe);
-    std::mt19937 random(777);
     int declined = 0;
-    for (int n = 0; n < 2000; ++n) {
-        Bytes bytes = good;
-        if (n % 5 == 0) {
-            bytes.resize(random() % bytes.size());
-        } else {
-            for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
-                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-            }
-        }
+    testing_support::ForEachDamagedCopy(good, 777, 2000, 3, [&](const Bytes& bytes, int n) {
         std::optional<engine::detail::DecodedImage> image = engine::detail::DecodePngFast(bytes.data(), bytes.size());
         if (!image) {
             ++declined;
-            continue;
+            return;
         }
         ASSERT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4) << "copy " << n;
         int w = 0, h = 0;
         Bytes expected = StbPixels(bytes, w, h);
         EXPECT_TRUE(image->rgba == expected) << "copy " << n;
-    }
+    });
     EXPECT_GT(declined, 400);
 }

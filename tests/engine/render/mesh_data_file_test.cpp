@@ -2,7 +2,6 @@
 // refused with the byte and the reason, never by reading past its end or allocating without bound.
 #include <cstring>
 #include <limits>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_data_file.h"
+#include "tests/support/damaged_copies.h"
 #include "tests/support/mesh_difference.h"
 
 using namespace engine;
@@ -187,23 +187,14 @@ TEST(MeshDataFileTest, DamagedCopiesOfARealFileAreRefusedOrConsistent) {
     // refused with BinaryFileError or reads as a consistent mesh (under the address sanitizer this
     // also shows that no read goes past the bytes).
     const std::vector<std::uint8_t> good = WriteMeshData(*FullMesh());
-    std::mt19937 random(12345);
     int refused = 0;
-    for (int n = 0; n < 3000; ++n) {
-        std::vector<std::uint8_t> bytes = good;
-        if (n % 5 == 0) {
-            bytes.resize(random() % bytes.size());
-        } else {
-            for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
-                bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
-            }
-        }
+    testing_support::ForEachDamagedCopy(good, 12345, 3000, 4, [&](const std::vector<std::uint8_t>& bytes, int n) {
         try {
             std::shared_ptr<Mesh> mesh = ReadMeshData(bytes);
             EXPECT_EQ(mesh->Validate(), "") << "copy " << n;
         } catch (const BinaryFileError&) {
             ++refused;
         }
-    }
+    });
     EXPECT_GT(refused, 600); // every cut copy at least
 }
